@@ -1,0 +1,115 @@
+#pragma once
+
+#include "document/MemTable.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+namespace vx9 {
+
+class Dialogs;
+
+// What the record rules need to know of the document frame that owns the
+// data: which correspondence page is shown.
+class FrameDicoView
+{
+public:
+    virtual ~FrameDicoView() = default;
+    virtual bool rispondenzaPeritoVisible() const = 0;
+    virtual bool rispondenzaIngVisible() const = 0;
+};
+
+// The data module of one open document: the eight document tables, the
+// working tables, the reference tables and the rules that run on them.
+class TDati : public QObject
+{
+    Q_OBJECT
+public:
+    // Creates the tables and loads the reference data found in programDir
+    // (the program folder when empty). Errors of the reference data go to
+    // `dialogs` (nobody is told when null).
+    explicit TDati(Dialogs *dialogs = nullptr, const QString &programDir = QString(),
+                   QObject *parent = nullptr);
+    ~TDati() override;
+
+    bool Modificato = false;
+    FrameDicoView *_FrameDico = nullptr;
+
+    // Document tables, saved in the document file in this order.
+    MemTable TFrontespizio{QStringLiteral("TFrontespizio")};
+    MemTable TDico{QStringLiteral("TDico")};
+    MemTable TRispondenza{QStringLiteral("TRispondenza")};
+    MemTable TMateriale{QStringLiteral("TMateriale")};
+    MemTable TArticoliNota{QStringLiteral("TArticoliNota")};
+    MemTable TRelazione{QStringLiteral("TRelazione")};
+    MemTable TQuadri{QStringLiteral("TQuadri")};
+    MemTable Link{QStringLiteral("Link")};
+
+    // Working tables, never saved.
+    MemTable TArticoliNotaTmp{QStringLiteral("TArticoliNotaTmp")};
+    MemTable TArticoliNotaApp{QStringLiteral("TArticoliNotaApp")};
+    MemTable PrintDico{QStringLiteral("PrintDico")};
+    MemTable PrintRispondenza{QStringLiteral("PrintRispondenza")};
+    MemTable DettaglioRelazioni{QStringLiteral("DettaglioRelazioni")};
+
+    // Reference tables, filled from the installed data.
+    MemTable Norme{QStringLiteral("Norme")};
+    MemTable Relazioni{QStringLiteral("Relazioni")};
+    MemTable Generi{QStringLiteral("Generi")};
+
+    struct Section
+    {
+        const char *element; // element name in the document file
+        MemTable *table;
+    };
+    // The eight document tables with their section names, in file order.
+    std::array<Section, 8> documentSections();
+
+    QString programDir() const { return programDir_; }
+    // Full path of "VX9Dico.ini" in the program folder.
+    QString settingsPath() const;
+    Dialogs *dialogs() const { return dialogs_; }
+
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    void ConvertiRelazioni();
+
+    // Reference data: fills Norme, Relazioni and Generi from their binary
+    // files, or imports them from the workbooks and writes the binary files.
+    void LoadReferenceData();
+    void ImportFromExcel(const QString &FileName, MemTable &Table, int Skip, bool Append,
+                         bool Create, int FieldLength, int Sheet, bool IsId,
+                         const QString &SaveBin);
+
+    // CSV exchange text of the companion program.
+    void ConvertCSVToDataSet(const QByteArray &CSV, MemTable &Table, bool NewTable);
+    QByteArray ConvertDatasetToCSV(MemTable &Table);
+
+    // --- record rules ---
+    void markModified(MemTable &) { Modificato = true; }
+    void TDicoAfterInsert(MemTable &table);
+    void TDicoBeforePost(MemTable &table);
+    void TRispondenzaAfterInsert(MemTable &table);
+    void TRispondenzaBeforePost(MemTable &table);
+    void TFrontespizioBeforePost(MemTable &table);
+    void TFrontespizioCalcFields(MemTable &table);
+    void LinkAfterInsert(MemTable &table);
+    void RelazioniBeforePost(MemTable &table);
+    void TQuadriAfterInsert(MemTable &table);
+    void TQuadriBeforePost(MemTable &table);
+    void TQuadriTipoQuadroChange(Field field);
+
+    // Chapter title of a report letter "A" to "H"; empty for any other text.
+    static QString chapterTitle(const QString &letter);
+
+private:
+    void defineTables();
+    void wireRules();
+    QString rispondenzaSection() const;
+
+    Dialogs *dialogs_;
+    QString programDir_;
+};
+
+} // namespace vx9
