@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Free helpers for paths, temporary files, special folders, outside programs
+// and numbers typed by people. None of them keeps state between calls.
+namespace vx9 {
+
+// Special-folder number of the user's roaming application data.
+constexpr int CsidlAppData = 26;
+
+// Window show modes callers pass to RunAndWait.
+enum ShowMode { ShowHidden = 0, ShowNormal = 1 };
+
+// Full path of a file in the temporary folder that did not exist when the
+// function returned. An empty reservation file "~XXXX.TMP" (XXXX: up to four
+// hexadecimal digits) is left beside it; whoever deletes the returned file
+// deletes that one too. Throws vx9::Error with the system's error text.
+QString GetTempFileWithExt(const QString &ext);
+
+// Full path of the program the desktop opens documentPath with; empty when
+// there is none (or the desktop tools are missing or do not answer in time).
+QString FindAssociatedExe(const QString &documentPath);
+
+// First character upper case, the rest lower case; only A-Z and a-z change.
+QString CapitalizeFirst(const QString &text);
+
+// The number a person typed, with "." or "," as decimal separator and "." as
+// thousands separator when a "," follows it; 0 when it is not a number.
+long double StrToFloatLoose(const QString &text);
+
+// True when an ordinary file or folder of that path exists. Hidden entries
+// (names starting with ".") are not found, "*" and "?" in the last part of
+// the path match as patterns, a path ending in a separator (the root
+// included) is not found.
+bool FileOrDirExists(const QString &path);
+
+// a and b with exactly one separator between them: one separator is removed
+// from the end of a and one from the start of b, then one is put in.
+QString JoinPath(const QString &a, const QString &b);
+
+// Splits an argument text into arguments by the Windows command-line rules:
+// blanks separate, double quotes group, backslashes are literal unless they
+// stand before a double quote.
+QStringList SplitWindowsCommandLine(const QString &arguments);
+
+// Starts program with the arguments split from `arguments` (never through a
+// shell), in the program's folder, and waits for it to end, without time-out.
+// Returns false at once when the program cannot be started. The exit code is
+// not looked at. showMode ShowHidden discards the program's output.
+bool RunAndWait(const QString &program, const QString &arguments, int showMode);
+
+// The folder of a special-folder number; empty text for numbers this
+// platform does not know. CsidlAppData is $XDG_CONFIG_HOME or ~/.config.
+QString GetSpecialFolder(int csidl);
+
+// Stand-in for the Windows folder: the system temporary folder.
+QString GetWindowsDir();
+
+// The per-user temporary folder "vx9-<uid>" (mode 0700) under the system
+// temporary folder, created when missing, without trailing separator. Throws
+// vx9::Error when it cannot be created, or when it exists but is not a folder
+// of this user (a symbolic link, or another user's folder).
+QString GetTempDir();
+
+// The program folder: the folder of the running program file, with symbolic
+// links resolved.
+QString programDir();
+
+// The per-user folder "VX9" under the application-data folder. Only the path:
+// callers create it when they need it.
+QString userDataDir();
+
+} // namespace vx9

@@ -1,0 +1,330 @@
+#include "util/Util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace vx9 {
+
+namespace {
+
+// The desktop tools answer in a fraction of a second; one that hangs must
+// not freeze the program.
+constexpr int kToolTimeoutMs = 5000;
+
+// Runs a desktop tool (argument vector, no shell) and returns the first line
+// of its output; empty when it is missing, fails, or does not answer in time.
+QString toolAnswer(const QString &tool, const QStringList &arguments)
+{
+    const QString exe = QStandardPaths::findExecutable(tool);
+    if (exe.isEmpty())
+        return {};
+    QProcess process;
+    process.setProgram(exe);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(kToolTimeoutMs))
+        return {};
+    if (!process.waitForFinished(kToolTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(kToolTimeoutMs);
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return output.section(u'\n', 0, 0).trimmed();
+}
+
+QStringList dataDirs()
+{
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty() || QDir::isRelativePath(home))
+        home = QDir::homePath() + QStringLiteral("/.local/share");
+    QStringList dirs{home};
+    QString system = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (system.isEmpty())
+        system = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString &dir : system.split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            dirs << dir;
+    return dirs;
+}
+
+// A desktop-file id names "applications/<id>"; an entry in a subfolder has
+// the subfolder's "/" written as "-" in its id, so each "-" may stand for one.
+QString findDesktopFile(const QString &id)
+{
+    if (id.isEmpty() || id.contains(u'/'))
+        return {};
+    QStringList relative{id};
+    for (qsizetype i = id.indexOf(u'-'); i > 0; i = id.indexOf(u'-', i + 1)) {
+        QString candidate = id;
+        candidate[i] = u'/';
+        relative << candidate;
+    }
+    for (const QString &dir : dataDirs())
+        for (const QString &rel : relative) {
+            const QString path = dir + QStringLiteral("/applications/") + rel;
+            if (QFileInfo(path).isFile())
+                return path;
+        }
+    return {};
+}
+
+// The value of "Exec" in the "[Desktop Entry]" group, still escaped.
+QString desktopExec(const QString &desktopFile)
+{
+    QFile file(desktopFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry || line.startsWith(u'#'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0 && line.left(eq).trimmed() == QLatin1String("Exec"))
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+// The program of an Exec value: first the string escapes of desktop files
+// (\s \n \t \r \\), then the first argument, which may be double-quoted with
+// backslash before " ` $ and \.
+QString execProgram(const QString &exec)
+{
+    QString value;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        const QChar next = i + 1 < exec.size() ? exec.at(i + 1) : QChar();
+        if (c != u'\\') {
+            value += c;
+            continue;
+        }
+        switch (next.unicode()) {
+        case u's':
+            value += u' ';
+            break;
+        case u'n':
+            value += u'\n';
+            break;
+        case u't':
+            value += u'\t';
+            break;
+        case u'r':
+            value += u'\r';
+            break;
+        case u'\\':
+            value += u'\\';
+            break;
+        default:
+            value += c;
+            continue; // not a string escape: left to the quoting rule
+        }
+        ++i;
+    }
+    value = value.trimmed();
+    QString program;
+    if (value.startsWith(u'"')) {
+        for (qsizetype i = 1; i < value.size(); ++i) {
+            const QChar c = value.at(i);
+            if (c == u'"')
+                return program;
+            if (c == u'\\' && i + 1 < value.size())
+                program += value.at(++i);
+            else
+                program += c;
+        }
+        return {}; // unterminated quote: not a usable entry
+    }
+    for (const QChar c : value) {
+        if (c.isSpace())
+            break;
+        program += c;
+    }
+    return program;
+}
+
+QString resolveProgram(const QString &program)
+{
+    if (program.isEmpty())
+        return {};
+    if (!program.contains(u'/'))
+        return QStandardPaths::findExecutable(program);
+    const QFileInfo info(program);
+    if (info.isAbsolute() && info.isFile() && info.isExecutable())
+        return info.absoluteFilePath();
+    return {};
+}
+
+} // namespace
+
+QString FindAssociatedExe(const QString &documentPath)
+{
+    if (documentPath.isEmpty())
+        return {};
+    // Absolute, so that a name starting with "-" can never read as an option.
+    const QString document = QFileInfo(documentPath).absoluteFilePath();
+    const QString mimeType =
+        toolAnswer(QStringLiteral("xdg-mime"),
+                   {QStringLiteral("query"), QStringLiteral("filetype"), document});
+    if (mimeType.isEmpty() || mimeType.startsWith(u'-'))
+        return {};
+    const QString desktopId = toolAnswer(
+        QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    // Several ids may come back separated by ";": the first one is the default.
+    const QString first = desktopId.section(u';', 0, 0).trimmed();
+    const QString desktopFile = findDesktopFile(first);
+    if (desktopFile.isEmpty())
+        return {};
+    return resolveProgram(execProgram(desktopExec(desktopFile)));
+}
+
+QStringList SplitWindowsCommandLine(const QString &arguments)
+{
+    // The rules of the system's own splitter, after the program name:
+    // 2n backslashes + quote -> n backslashes, the quote toggles grouping;
+    // 2n+1 backslashes + quote -> n backslashes and a literal quote;
+    // other backslashes are literal; inside a group "" gives a literal quote
+    // and ends the group (counted as a run of quotes, every third one literal).
+    QStringList result;
+    const qsizetype n = arguments.size();
+    qsizetype i = 0;
+    auto isBlank = [&](qsizetype k) {
+        return k < n && (arguments.at(k) == u' ' || arguments.at(k) == u'\t');
+    };
+    while (isBlank(i))
+        ++i;
+    if (i >= n)
+        return result;
+
+    QString current;
+    int backslashes = 0;
+    int quotes = 0;
+    while (i < n) {
+        const QChar c = arguments.at(i);
+        if ((c == u' ' || c == u'\t') && quotes == 0) {
+            result << current;
+            current.clear();
+            backslashes = 0;
+            while (isBlank(i))
+                ++i;
+            if (i >= n)
+                return result;
+        } else if (c == u'\\') {
+            current += c;
+            ++backslashes;
+            ++i;
+        } else if (c == u'"') {
+            if (backslashes % 2 == 0) {
+                current.chop(backslashes / 2);
+                ++quotes;
+            } else {
+                current.chop(backslashes / 2 + 1);
+                current += u'"';
+            }
+            ++i;
+            backslashes = 0;
+            while (i < n && arguments.at(i) == u'"') {
+                if (++quotes == 3) {
+                    current += u'"';
+                    quotes = 0;
+                }
+                ++i;
+            }
+            if (quotes == 2)
+                quotes = 0;
+        } else {
+            current += c;
+            backslashes = 0;
+            ++i;
+        }
+    }
+    result << current;
+    return result;
+}
+
+bool RunAndWait(const QString &program, const QString &arguments, int showMode)
+{
+    if (program.isEmpty())
+        return false;
+    // The program runs in its own folder, so a relative path is made absolute
+    // first; a bare name is looked up on the search path and keeps our folder.
+    QString exe;
+    QString folder;
+    if (program.contains(u'/')) {
+        const QFileInfo info(program);
+        exe = info.absoluteFilePath();
+        folder = info.absolutePath();
+    } else {
+        exe = QStandardPaths::findExecutable(program);
+        if (exe.isEmpty())
+            return false;
+    }
+
+    std::vector<QByteArray> storage;
+    storage.push_back(QFile::encodeName(exe));
+    for (const QString &argument : SplitWindowsCommandLine(arguments))
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &arg : storage)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    if (!folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, nativeFolder.constData());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (showMode == ShowHidden) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    // Our own descriptors (sockets of the message bus, open files) are not
+    // the started program's business.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int rc =
+        posix_spawn(&pid, storage.front().constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (rc != 0)
+        return false;
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+} // namespace vx9

@@ -1,0 +1,427 @@
+#include "util/Error.h"
+#include "util/Util.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace vx9 {
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvGuard
+{
+public:
+    EnvGuard(const char *name, const QString &value) : name_(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            old_ = qgetenv(name);
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~EnvGuard()
+    {
+        if (old_)
+            qputenv(name_, *old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    std::optional<QByteArray> old_;
+};
+
+void touch(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode;
+}
+
+// --- JoinPath -------------------------------------------------------------
+
+struct JoinCase
+{
+    const char *a, *b, *joined;
+};
+
+class JoinPathTest : public ::testing::TestWithParam<JoinCase>
+{
+};
+
+TEST_P(JoinPathTest, PutsExactlyOneSeparator)
+{
+    const JoinCase c = GetParam();
+    EXPECT_EQ(JoinPath(c.a, c.b), QString(c.joined));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JoinPathTest,
+    ::testing::Values(JoinCase{"/opt/VX9", "Norme.bin", "/opt/VX9/Norme.bin"},
+                      JoinCase{"/opt/VX9/", "/Norme.bin", "/opt/VX9/Norme.bin"},
+                      JoinCase{"/opt/VX9//", "a", "/opt/VX9//a"},
+                      JoinCase{"/opt", "//a", "/opt//a"}, JoinCase{"", "VX9", "/VX9"},
+                      JoinCase{"/opt", "", "/opt/"}, JoinCase{"", "", "/"},
+                      JoinCase{"/", "tmp", "/tmp"}, JoinCase{"a\\", "b", "a\\/b"}));
+
+// --- StrToFloatLoose ------------------------------------------------------
+
+struct FloatCase
+{
+    const char *text;
+    long double value;
+};
+
+class StrToFloatLooseTest : public ::testing::TestWithParam<FloatCase>
+{
+};
+
+TEST_P(StrToFloatLooseTest, ReadsPeoplesNumbers)
+{
+    const FloatCase c = GetParam();
+    EXPECT_EQ(StrToFloatLoose(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StrToFloatLooseTest,
+    ::testing::Values(FloatCase{"1.234,5", 1234.5L}, FloatCase{"1,5", 1.5L},
+                      FloatCase{"1.234", 1.234L}, FloatCase{"12", 12.0L},
+                      FloatCase{"1,234.5", 0.0L}, FloatCase{" 2,50 ", 2.5L},
+                      FloatCase{"\t2,50\r\n", 2.5L}, FloatCase{"", 0.0L}, FloatCase{"   ", 0.0L},
+                      FloatCase{"abc", 0.0L}, FloatCase{"1.000.000,00", 1000000.0L},
+                      FloatCase{"1,000,000", 0.0L}, FloatCase{"-3,25", -3.25L},
+                      FloatCase{"+7", 7.0L}, FloatCase{"1e3", 1000.0L}, FloatCase{"2,5E-1", 0.25L},
+                      FloatCase{",5", 0.5L}, FloatCase{"5.", 5.0L}, FloatCase{".", 0.0L},
+                      FloatCase{"1e", 0.0L}, FloatCase{"12abc", 0.0L}, FloatCase{"1 000", 0.0L},
+                      FloatCase{"0x10", 0.0L}, FloatCase{"inf", 0.0L}, FloatCase{"1e99999", 0.0L},
+                      FloatCase{"١٢", 0.0L}, FloatCase{"0,1", 0.1L}));
+
+// --- CapitalizeFirst ------------------------------------------------------
+
+struct CapitalizeCase
+{
+    const char *text, *expected;
+};
+
+class CapitalizeFirstTest : public ::testing::TestWithParam<CapitalizeCase>
+{
+};
+
+TEST_P(CapitalizeFirstTest, ChangesOnlyAsciiLetters)
+{
+    const CapitalizeCase c = GetParam();
+    EXPECT_EQ(CapitalizeFirst(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CapitalizeFirstTest,
+                         ::testing::Values(CapitalizeCase{"COPIA", "Copia"}, CapitalizeCase{"", ""},
+                                           CapitalizeCase{"copia", "Copia"},
+                                           CapitalizeCase{"àBC", "àbc"},
+                                           CapitalizeCase{"ÈLLO", "Èllo"},
+                                           CapitalizeCase{"rELAZIONE TECNICA", "Relazione tecnica"},
+                                           CapitalizeCase{"1AB", "1ab"}, CapitalizeCase{"x", "X"},
+                                           CapitalizeCase{"PERCHÉ", "PerchÉ"}));
+
+// --- SplitWindowsCommandLine ----------------------------------------------
+
+struct SplitCase
+{
+    const char *text;
+    QStringList arguments;
+};
+
+class SplitTest : public ::testing::TestWithParam<SplitCase>
+{
+};
+
+TEST_P(SplitTest, FollowsWindowsRules)
+{
+    const SplitCase c = GetParam();
+    EXPECT_EQ(SplitWindowsCommandLine(QString::fromUtf8(c.text)), c.arguments) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitTest,
+    ::testing::Values(
+        SplitCase{"", {}}, SplitCase{"  \t ", {}}, SplitCase{"a b  c", {"a", "b", "c"}},
+        SplitCase{"  a\tb  ", {"a", "b"}}, SplitCase{R"("a b" c)", {"a b", "c"}},
+        SplitCase{R"(-sOutputFile="/tmp/x y/out.jpg" -q)", {"-sOutputFile=/tmp/x y/out.jpg", "-q"}},
+        SplitCase{R"("C:\Program Files\VX9\x.pdf")", {R"(C:\Program Files\VX9\x.pdf)"}},
+        SplitCase{R"(a\\b c\)", {R"(a\\b)", R"(c\)"}}, SplitCase{R"(a\"b)", {R"(a"b)"}},
+        SplitCase{R"(a\\"b c")", {R"(a\b c)"}}, SplitCase{R"(a\\\"b)", {R"(a\"b)"}},
+        SplitCase{R"("dir\\" x)", {R"(dir\)", "x"}}, SplitCase{R"("")", {""}},
+        SplitCase{R"(a "" b)", {"a", "", "b"}}, SplitCase{R"("a""b")", {R"(a"b)"}},
+        SplitCase{R"("a"b)", {"ab"}}, SplitCase{R"("a"""b c)", {R"(a"b c)"}},
+        SplitCase{R"("open arg)", {"open arg"}}, SplitCase{"perché sì", {"perché", "sì"}}));
+
+// --- FileOrDirExists ------------------------------------------------------
+
+TEST(FileOrDirExists, FindsOrdinaryEntriesOnly)
+{
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    touch(base + "/file.pdf");
+    ASSERT_TRUE(QDir(base).mkdir("gs"));
+    touch(base + "/.hidden");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(base + "/pipe").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(base + "/file.pdf", base + "/link.pdf"));
+    ASSERT_TRUE(QFile::link(base + "/missing", base + "/dangling"));
+
+    const struct
+    {
+        QString path;
+        bool found;
+    } cases[] = {
+        {base + "/file.pdf", true},
+        {base + "/gs", true},
+        {base, true},
+        {base + "/gs/", false},
+        {base + "/missing", false},
+        {base + "/.hidden", false},
+        {base + "/pipe", false},
+        {base + "/link.pdf", true},
+        {base + "/dangling", false},
+        {base + "/*.pdf", true},
+        {base + "/fi?e.pdf", true},
+        {base + "/*.doc", false},
+        {base + "/.hid*", false},
+        {base + "/g*", true},
+        {base + "/pi*", false},
+        {base + "/file.pdf/x", false},
+        {"/", false},
+        {"", false},
+        {base + "/gs/.", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileOrDirExists(c.path), c.found) << c.path.toStdString();
+}
+
+// --- temporary folder and files -------------------------------------------
+
+class TempFolderTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir root;
+    EnvGuard tmpdir{"TMPDIR", root.path()};
+    QString expected = root.path() + QStringLiteral("/vx9-%1").arg(::getuid());
+};
+
+TEST_F(TempFolderTest, TempDirIsPrivateFolderOfTheUser)
+{
+    EXPECT_EQ(GetTempDir(), expected);
+    EXPECT_TRUE(S_ISDIR(modeOf(expected)));
+    EXPECT_EQ(modeOf(expected) & 07777, 0700u);
+    // An existing folder of ours with looser rights is tightened.
+    ASSERT_EQ(::chmod(QFile::encodeName(expected).constData(), 0755), 0);
+    EXPECT_EQ(GetTempDir(), expected);
+    EXPECT_EQ(modeOf(expected) & 07777, 0700u);
+}
+
+TEST_F(TempFolderTest, TempDirRefusesSymbolicLinkAndFile)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), expected));
+    EXPECT_THROW(GetTempDir(), Error);
+    ASSERT_TRUE(QFile::remove(expected));
+    touch(expected);
+    EXPECT_THROW(GetTempDir(), Error);
+}
+
+TEST_F(TempFolderTest, TempDirRefusesFolderOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder away";
+    ASSERT_TRUE(QDir().mkdir(expected));
+    ASSERT_EQ(::chown(QFile::encodeName(expected).constData(), ::getuid() + 4242, -1), 0);
+    EXPECT_THROW(GetTempDir(), Error);
+}
+
+TEST_F(TempFolderTest, MissingSystemFolderGivesSystemErrorText)
+{
+    EnvGuard missing("TMPDIR", root.path() + "/nowhere");
+    try {
+        GetTempFileWithExt(".pdf");
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), qt_error_string(ENOENT));
+    }
+}
+
+TEST_F(TempFolderTest, TempFileNamesAreFreshWithReservation)
+{
+    const QString first = GetTempFileWithExt(".pdf");
+    const QString second = GetTempFileWithExt(".pdf");
+    EXPECT_NE(first, second);
+    const QStringList reservations =
+        QDir(expected).entryList({"~*.TMP"}, QDir::Files | QDir::Hidden, QDir::Name);
+    ASSERT_EQ(reservations.size(), 2);
+    for (const QString &name : {first, second}) {
+        const QFileInfo info(name);
+        EXPECT_EQ(info.absolutePath(), expected);
+        EXPECT_FALSE(info.exists());
+        EXPECT_TRUE(info.fileName().startsWith('~'));
+        EXPECT_EQ(info.suffix(), "pdf");
+        const QFileInfo reservation(expected + "/" + info.completeBaseName() + ".TMP");
+        EXPECT_TRUE(reservations.contains(reservation.fileName()));
+        EXPECT_EQ(reservation.size(), 0);
+        EXPECT_LE(info.completeBaseName().size(), 5); // "~" and up to four hex digits
+    }
+}
+
+TEST(SpecialFolder, AppDataFollowsXdgConfigHome)
+{
+    {
+        EnvGuard config("XDG_CONFIG_HOME", "/srv/conf/");
+        EXPECT_EQ(GetSpecialFolder(CsidlAppData), "/srv/conf");
+        EXPECT_EQ(userDataDir(), "/srv/conf/VX9");
+    }
+    {
+        EnvGuard config("XDG_CONFIG_HOME", "relative/conf");
+        EXPECT_EQ(GetSpecialFolder(CsidlAppData), QDir::homePath() + "/.config");
+    }
+    EXPECT_EQ(GetSpecialFolder(5), "");
+    EXPECT_EQ(GetSpecialFolder(-1), "");
+}
+
+TEST(ProgramDir, IsCanonicalFolderOfTheRunningProgram)
+{
+    const QString dir = programDir();
+    EXPECT_EQ(dir, QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
+    EXPECT_TRUE(QFileInfo(dir).isDir());
+}
+
+// --- RunAndWait -----------------------------------------------------------
+
+TEST(RunAndWait, FalseWhenProgramCannotStart)
+{
+    QTemporaryDir dir;
+    touch(dir.path() + "/not-executable");
+    EXPECT_FALSE(RunAndWait("", "", ShowHidden));
+    EXPECT_FALSE(RunAndWait(dir.path() + "/missing", "", ShowHidden));
+    EXPECT_FALSE(RunAndWait(dir.path(), "", ShowHidden));
+    EXPECT_FALSE(RunAndWait(dir.path() + "/not-executable", "", ShowHidden));
+    EXPECT_FALSE(RunAndWait("vx9-no-such-program", "", ShowNormal));
+}
+
+TEST(RunAndWait, TrueAfterProgramRanWhateverItsExitCode)
+{
+    EXPECT_TRUE(RunAndWait("/bin/true", "", ShowHidden));
+    EXPECT_TRUE(RunAndWait("/bin/false", "", ShowHidden));
+}
+
+TEST(RunAndWait, PassesArgumentsWithoutShell)
+{
+    QTemporaryDir dir;
+    const QString spaced = dir.path() + "/with space.txt";
+    const QString dollar = dir.path() + "/$(touch x);.txt";
+    const QString touch = QStandardPaths::findExecutable("touch");
+    ASSERT_FALSE(touch.isEmpty());
+    EXPECT_TRUE(RunAndWait(touch, "\"" + spaced + "\" \"" + dollar + "\"", ShowHidden));
+    EXPECT_TRUE(QFileInfo::exists(spaced));
+    EXPECT_TRUE(QFileInfo::exists(dollar));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(RunAndWait, RunsInTheProgramsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("bin"));
+    const QString program = dir.path() + "/bin/touch";
+    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable("touch"), program));
+    EXPECT_TRUE(RunAndWait(program, "relative.txt", ShowHidden));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/bin/relative.txt"));
+}
+
+// --- FindAssociatedExe ----------------------------------------------------
+
+// A desktop of our own: empty data and configuration folders, so that the
+// machine's own associations play no part.
+class AssociationTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir home;
+    EnvGuard dataHome{"XDG_DATA_HOME", home.path() + "/data"};
+    EnvGuard configHome{"XDG_CONFIG_HOME", home.path() + "/config"};
+    EnvGuard dataDirs{"XDG_DATA_DIRS", home.path() + "/system"};
+    EnvGuard configDirs{"XDG_CONFIG_DIRS", home.path() + "/etc"};
+    EnvGuard desktop{"XDG_CURRENT_DESKTOP", "X-Generic"};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(home.path() + "/data/applications"));
+        ASSERT_TRUE(QDir().mkpath(home.path() + "/config"));
+    }
+    // The desktop-file id "vx9-viewer.desktop" may name "vx9/viewer.desktop" too.
+    void associateText(const QByteArray &exec, const QString &relativeEntry)
+    {
+        QFile list(home.path() + "/config/mimeapps.list");
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("[Default Applications]\ntext/plain=vx9-viewer.desktop\n");
+        QDir(home.path() + "/data/applications").removeRecursively();
+        const QString path = home.path() + "/data/applications/" + relativeEntry;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile entry(path);
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + exec + "\n");
+    }
+    QString document(const QString &name, const QByteArray &content)
+    {
+        const QString path = home.path() + "/" + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    }
+};
+
+TEST_F(AssociationTest, EmptyWithoutAssociation)
+{
+    EXPECT_EQ(FindAssociatedExe(document("blob.vx9zz", QByteArray("\x00\x01\x02\x03", 4))), "");
+    EXPECT_EQ(FindAssociatedExe(document("nota.txt", "testo\n")), "");
+    EXPECT_EQ(FindAssociatedExe(home.path() + "/missing.vx9zz"), "");
+    EXPECT_EQ(FindAssociatedExe(""), "");
+}
+
+TEST_F(AssociationTest, ProgramOfTheDefaultDesktopEntry)
+{
+    if (QStandardPaths::findExecutable("xdg-mime").isEmpty())
+        GTEST_SKIP() << "xdg-mime not installed";
+    const QString txt = document("nota.txt", "testo\n");
+    const QString env = QStandardPaths::findExecutable("env");
+    const struct
+    {
+        QByteArray exec;
+        QString entry;
+        QString program;
+    } cases[] = {
+        {"true %f", "vx9-viewer.desktop", QStandardPaths::findExecutable("true")},
+        {env.toUtf8() + " -i %U", "vx9-viewer.desktop", env},
+        {"true %f", "vx9/viewer.desktop", QStandardPaths::findExecutable("true")},
+        {"vx9-no-such-program %f", "vx9-viewer.desktop", ""},
+    };
+    for (const auto &c : cases) {
+        associateText(c.exec, c.entry);
+        EXPECT_EQ(FindAssociatedExe(txt), c.program) << c.exec.toStdString();
+    }
+}
+
+} // namespace
+} // namespace vx9
