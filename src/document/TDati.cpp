@@ -1,8 +1,8 @@
 #include "document/TDati.h"
 
+#include "util/Cp1252.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
-#include "util/Cp1252.h"
 #include "util/IniFile.h"
 #include "util/Util.h"
 
@@ -29,13 +29,34 @@ FieldDef typed(const char *name, FieldType type)
     return d;
 }
 
-FieldDef BOOL(const char *name) { return typed(name, FieldType::Boolean); }
-FieldDef MEMO(const char *name) { return typed(name, FieldType::Memo); }
-FieldDef BLOB(const char *name) { return typed(name, FieldType::Blob); }
-FieldDef DATE(const char *name) { return typed(name, FieldType::Date); }
-FieldDef AUTOINC(const char *name) { return typed(name, FieldType::AutoInc); }
-FieldDef LARGEINT(const char *name) { return typed(name, FieldType::LargeInt); }
-FieldDef INTEGER(const char *name) { return typed(name, FieldType::Integer); }
+FieldDef BOOL(const char *name)
+{
+    return typed(name, FieldType::Boolean);
+}
+FieldDef MEMO(const char *name)
+{
+    return typed(name, FieldType::Memo);
+}
+FieldDef BLOB(const char *name)
+{
+    return typed(name, FieldType::Blob);
+}
+FieldDef DATE(const char *name)
+{
+    return typed(name, FieldType::Date);
+}
+FieldDef AUTOINC(const char *name)
+{
+    return typed(name, FieldType::AutoInc);
+}
+FieldDef LARGEINT(const char *name)
+{
+    return typed(name, FieldType::LargeInt);
+}
+FieldDef INTEGER(const char *name)
+{
+    return typed(name, FieldType::Integer);
+}
 
 FieldDef CALC(FieldDef d)
 {
@@ -45,42 +66,108 @@ FieldDef CALC(FieldDef d)
 
 QVector<FieldDef> frontespizioFields()
 {
-    return {BLOB("Logo"), BOOL("Adatta"), S("Riferimento", 100), S("Committente", 70),
-            S("Indirizzo", 100), S("Comune", 100), S("CAP", 5), S("Citta", 100),
-            S("Oggetto", 100), S("Oggetto1", 100), S("DescrLavori", 100),
-            S("ZonaLavori", 100), S("TipoDocumento", 100), BOOL("DichiarazioneDiConformita"),
-            BOOL("DichiarazioneDiRispondenzaPerito"), BOOL("DichiarazioneDiRispondenzaIng"),
-            BOOL("RelazioneTecnica"), BOOL("RelazioneDiRispondenza"), BOOL("VerificheEProve"),
-            BOOL("ScadenziarioVerifiche"), BOOL("ManutenzioneImpianto"),
-            BOOL("RelazioneProgetto"), BOOL("DocumentazioneTecnica"),
-            BOOL("SpecificheTecniche"), BOOL("DocumentazioneImpianto"),
-            BOOL("PlanimetrieElettriche"), BOOL("SchemiElettrici"), BOOL("PianoOperativo"),
-            MEMO("DocumentiAllegati"), MEMO("Altro"), MEMO("AltroStampa"),
-            S("Riferimento1", 100), S("Riferimento2", 100), S("Riferimento3", 100),
-            S("Riferimento4", 200), CALC(S("CAPComune", 110))};
+    return {BLOB("Logo"),
+            BOOL("Adatta"),
+            S("Riferimento", 100),
+            S("Committente", 70),
+            S("Indirizzo", 100),
+            S("Comune", 100),
+            S("CAP", 5),
+            S("Citta", 100),
+            S("Oggetto", 100),
+            S("Oggetto1", 100),
+            S("DescrLavori", 100),
+            S("ZonaLavori", 100),
+            S("TipoDocumento", 100),
+            BOOL("DichiarazioneDiConformita"),
+            BOOL("DichiarazioneDiRispondenzaPerito"),
+            BOOL("DichiarazioneDiRispondenzaIng"),
+            BOOL("RelazioneTecnica"),
+            BOOL("RelazioneDiRispondenza"),
+            BOOL("VerificheEProve"),
+            BOOL("ScadenziarioVerifiche"),
+            BOOL("ManutenzioneImpianto"),
+            BOOL("RelazioneProgetto"),
+            BOOL("DocumentazioneTecnica"),
+            BOOL("SpecificheTecniche"),
+            BOOL("DocumentazioneImpianto"),
+            BOOL("PlanimetrieElettriche"),
+            BOOL("SchemiElettrici"),
+            BOOL("PianoOperativo"),
+            MEMO("DocumentiAllegati"),
+            MEMO("Altro"),
+            MEMO("AltroStampa"),
+            S("Riferimento1", 100),
+            S("Riferimento2", 100),
+            S("Riferimento3", 100),
+            S("Riferimento4", 200),
+            CALC(S("CAPComune", 110))};
 }
 
 // The 60 fields of a declaration; the correspondence differs only in the
 // size of Committente.
 QVector<FieldDef> dicoFields(int committenteSize)
 {
-    return {S("Sottoscritto", 100), S("RagioneSociale", 100), S("Settore", 100),
-            S("IndirizzoSede", 100), S("NumeroSede", 10), S("ComuneSede", 100),
-            S("ProvinciaSede", 2), S("TelefonoSede", 20), S("PartitaIVA", 16), BOOL("CIAA"),
-            S("DescrCIAA", 100), S("DescrCIAA2", 100), S("CittaCIAA", 100),
-            S("NumeroCIAA", 20), BOOL("Albo"), S("DescrAlbo", 100), S("DescrAlbo2", 100),
-            S("CittaAlbo", 100), S("NumeroAlbo", 20), S("Impianto1", 100),
-            S("Impianto2", 100), BOOL("NuovoImpianto"), BOOL("Trasformazione"),
-            BOOL("Ampliamento"), BOOL("Manutenzione"), BOOL("Altro"), S("DescrAltro", 100),
-            S("Committente", committenteSize), S("Comune", 100), S("Provincia", 100),
-            S("Indirizzo", 100), S("Numero", 10), S("Proprietario", 100), BOOL("Industriale"),
-            BOOL("Civile"), BOOL("Commercio"), BOOL("AltriUsi"), S("DescrAltriUsi", 100),
-            BOOL("Art5"), S("DescrArt5", 100), BOOL("Norme"), S("DescrNorme", 100),
-            BOOL("Art6"), S("DescrArt6", 100), BOOL("Controllo"), BOOL("Art7"),
-            S("DescrArt7", 100), BOOL("Relazione"), S("DescrRelazione", 100), BOOL("Schema"),
-            S("DescrSchema", 100), BOOL("DichPrec"), S("DescrDichPrec", 100), BOOL("Copia"),
-            S("Allegato1", 100), S("Allegato2", 100), DATE("Data"), S("Responsabile", 100),
-            S("Dichiarante", 100), BOOL("Attestazione")};
+    return {S("Sottoscritto", 100),
+            S("RagioneSociale", 100),
+            S("Settore", 100),
+            S("IndirizzoSede", 100),
+            S("NumeroSede", 10),
+            S("ComuneSede", 100),
+            S("ProvinciaSede", 2),
+            S("TelefonoSede", 20),
+            S("PartitaIVA", 16),
+            BOOL("CIAA"),
+            S("DescrCIAA", 100),
+            S("DescrCIAA2", 100),
+            S("CittaCIAA", 100),
+            S("NumeroCIAA", 20),
+            BOOL("Albo"),
+            S("DescrAlbo", 100),
+            S("DescrAlbo2", 100),
+            S("CittaAlbo", 100),
+            S("NumeroAlbo", 20),
+            S("Impianto1", 100),
+            S("Impianto2", 100),
+            BOOL("NuovoImpianto"),
+            BOOL("Trasformazione"),
+            BOOL("Ampliamento"),
+            BOOL("Manutenzione"),
+            BOOL("Altro"),
+            S("DescrAltro", 100),
+            S("Committente", committenteSize),
+            S("Comune", 100),
+            S("Provincia", 100),
+            S("Indirizzo", 100),
+            S("Numero", 10),
+            S("Proprietario", 100),
+            BOOL("Industriale"),
+            BOOL("Civile"),
+            BOOL("Commercio"),
+            BOOL("AltriUsi"),
+            S("DescrAltriUsi", 100),
+            BOOL("Art5"),
+            S("DescrArt5", 100),
+            BOOL("Norme"),
+            S("DescrNorme", 100),
+            BOOL("Art6"),
+            S("DescrArt6", 100),
+            BOOL("Controllo"),
+            BOOL("Art7"),
+            S("DescrArt7", 100),
+            BOOL("Relazione"),
+            S("DescrRelazione", 100),
+            BOOL("Schema"),
+            S("DescrSchema", 100),
+            BOOL("DichPrec"),
+            S("DescrDichPrec", 100),
+            BOOL("Copia"),
+            S("Allegato1", 100),
+            S("Allegato2", 100),
+            DATE("Data"),
+            S("Responsabile", 100),
+            S("Dichiarante", 100),
+            BOOL("Attestazione")};
 }
 
 // A printed copy: Id, the declaration up to Data, the receiver, then the rest.
@@ -103,11 +190,11 @@ QVector<FieldDef> materialeFields()
 
 QVector<FieldDef> articoliFields()
 {
-    return {S("Descrizione", 200), S("Genere", 25),   S("Marca", 25),
-            S("Modello", 50),      S("Caratteristica", 25), S("Caratteristica2", 25),
-            S("Caratteristica3", 25), S("Varie1", 25), S("Varie2", 25),
-            S("Varie3", 25),       S("Marchio1", 50), S("Marchio2", 50),
-            S("Norme", 100),       S("Altri", 100)};
+    return {S("Descrizione", 200),    S("Genere", 25),         S("Marca", 25),
+            S("Modello", 50),         S("Caratteristica", 25), S("Caratteristica2", 25),
+            S("Caratteristica3", 25), S("Varie1", 25),         S("Varie2", 25),
+            S("Varie3", 25),          S("Marchio1", 50),       S("Marchio2", 50),
+            S("Norme", 100),          S("Altri", 100)};
 }
 
 IndexDef index(const char *name, const char *fields)
@@ -178,8 +265,8 @@ void readCompanyData(const QString &iniPath, const QString &section, const Setti
 {
     const IniFile ini(iniPath);
     for (const SettingKey &k : keys) {
-        const QString value = ini.readString(section, QString::fromLatin1(k.key),
-                                             QString::fromUtf8(k.defaultValue));
+        const QString value =
+            ini.readString(section, QString::fromLatin1(k.key), QString::fromUtf8(k.defaultValue));
         Field f = table.field(QString::fromLatin1(k.field));
         if (k.boolean)
             f.setBoolean(value == QLatin1String("S"));
@@ -189,14 +276,14 @@ void readCompanyData(const QString &iniPath, const QString &section, const Setti
 }
 
 template <size_t N>
-void writeCompanyData(const QString &iniPath, const QString &section,
-                      const SettingKey (&keys)[N], MemTable &table)
+void writeCompanyData(const QString &iniPath, const QString &section, const SettingKey (&keys)[N],
+                      MemTable &table)
 {
     IniFile ini(iniPath);
     for (const SettingKey &k : keys) {
         Field f = table.field(QString::fromLatin1(k.field));
-        const QString value = k.boolean ? QString::fromLatin1(f.asBoolean() ? "S" : "N")
-                                        : f.asString();
+        const QString value =
+            k.boolean ? QString::fromLatin1(f.asBoolean() ? "S" : "N") : f.asString();
         ini.writeString(section, QString::fromLatin1(k.key), value);
     }
 }
@@ -269,8 +356,8 @@ void TDati::defineTables()
     TArticoliNotaTmp.setFields(articoliFields());
     TArticoliNotaApp.setFields(articoliFields());
 
-    TRelazione.setFields({AUTOINC("Id"), S("Gruppo", 1), LARGEINT("NumeroRiga"),
-                          INTEGER("Tipo"), MEMO("Testo")});
+    TRelazione.setFields(
+        {AUTOINC("Id"), S("Gruppo", 1), LARGEINT("NumeroRiga"), INTEGER("Tipo"), MEMO("Testo")});
     TRelazione.addIndex(index("TRelazioneIndex1", "GRUPPO;NumeroRiga;ID"));
 
     TQuadri.setFields({AUTOINC("Id"), INTEGER("TipoQuadro"), S("Dichiara", 100),
@@ -282,8 +369,8 @@ void TDati::defineTables()
     TQuadri.addIndex(index("TQuadriIndex1", "Id"));
     TQuadri.setActiveIndex(QStringLiteral("TQuadriIndex1"));
 
-    Link.setFields({AUTOINC("Id"), LARGEINT("NumeroRiga"), S("Link", 100), BLOB("Contenuto"),
-                    BLOB("Image")});
+    Link.setFields(
+        {AUTOINC("Id"), LARGEINT("NumeroRiga"), S("Link", 100), BLOB("Contenuto"), BLOB("Image")});
     Link.addIndex(index("LinkIndex2", "NumeroRiga"));
     Link.setActiveIndex(QStringLiteral("LinkIndex2"));
 
@@ -297,10 +384,9 @@ void TDati::defineTables()
     DettaglioRelazioni.setFields({S("Gruppo", 100), LARGEINT("NumeroRiga"), AUTOINC("Id"),
                                   S("Capitolo", 100), MEMO("Testo")});
 
-    Relazioni.setFields({AUTOINC("Id"), S("Argomento", 255), S("Tipo", 255),
-                         S("Categoria", 255), S("Oggetto", 255), S("Specifica", 255),
-                         S("Temp", 255), MEMO("Testo"), S("Titoli", 20), S("CID", 20),
-                         S("Codice", 1024), S("Padre", 1024)});
+    Relazioni.setFields({AUTOINC("Id"), S("Argomento", 255), S("Tipo", 255), S("Categoria", 255),
+                         S("Oggetto", 255), S("Specifica", 255), S("Temp", 255), MEMO("Testo"),
+                         S("Titoli", 20), S("CID", 20), S("Codice", 1024), S("Padre", 1024)});
     Relazioni.addIndex(index("RelazioniIndex1", "CID"));
     Relazioni.setActiveIndex(QStringLiteral("RelazioniIndex1"));
 }

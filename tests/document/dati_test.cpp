@@ -62,8 +62,8 @@ TEST_F(DatiFixture, NewDocumentHoldsPendingCoverAndMaterialsOnly)
     EXPECT_EQ(dati->TFrontespizio.state(), MemTable::State::Insert);
     EXPECT_EQ(dati->TMateriale.state(), MemTable::State::Insert);
     EXPECT_FALSE(dati->TFrontespizio.isModified());
-    for (MemTable *t : {&dati->TDico, &dati->TRispondenza, &dati->TArticoliNota,
-                        &dati->TRelazione, &dati->TQuadri, &dati->Link}) {
+    for (MemTable *t : {&dati->TDico, &dati->TRispondenza, &dati->TArticoliNota, &dati->TRelazione,
+                        &dati->TQuadri, &dati->Link}) {
         EXPECT_EQ(t->state(), MemTable::State::Browse) << qPrintable(t->name());
         EXPECT_EQ(t->recordCount(), 0) << qPrintable(t->name());
     }
@@ -287,7 +287,7 @@ TEST_F(DatiFixture, ReportDetailIsOrderedByChapterLineAndId)
         int tipo;
         const char *testo;
     } lines[] = {
-        {"B", 100, 0, "b1"}, {"A", 200, 0, "a2"}, {"A", 100, 1, "Titolo A"},
+        {"B", 100, 0, "b1"},   {"A", 200, 0, "a2"},  {"A", 100, 1, "Titolo A"},
         {" ", 50, 0, "blank"}, {"", 60, 0, "empty"}, {"A", 200, 0, "a2bis"},
         {"Z", 10, 0, "z"},
     };
@@ -313,7 +313,7 @@ TEST_F(DatiFixture, ReportDetailIsOrderedByChapterLineAndId)
     for (d.first(); !d.eof(); d.next())
         got << d.field("Gruppo").asString() + "|" + d.field("Capitolo").asString() + "|" +
                    d.field("Testo").asString();
-    EXPECT_EQ(got, QStringList({"|||z", "A - Relazione tecnica|Titolo A|",
-                                "A - Relazione tecnica||a2", "A - Relazione tecnica||a2bis",
-                                "B - Relazione di rispondenza||b1"}));
+    EXPECT_EQ(got,
+              QStringList({"||z", "A - Relazione tecnica|Titolo A|", "A - Relazione tecnica||a2",
+                           "A - Relazione tecnica||a2bis", "B - Relazione di rispondenza||b1"}));
 }

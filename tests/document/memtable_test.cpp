@@ -113,8 +113,11 @@ TEST(MemTable, TextFormsConvertAndRefuseBadText)
     struct Bad
     {
         const char *field, *text;
-    } bad[] = {{"Giorno", "31/02/2024"}, {"Giorno", "ieri"}, {"Flag", "Si"},
-               {"Ordine", "1,5"},        {"Ordine", "x"}};
+    } bad[] = {{"Giorno", "31/02/2024"},
+               {"Giorno", "ieri"},
+               {"Flag", "Si"},
+               {"Ordine", "1,5"},
+               {"Ordine", "x"}};
     for (const Bad &b : bad)
         EXPECT_THROW(t.field(b.field).setAsText(b.text), Error) << b.field << " " << b.text;
 }
@@ -266,7 +269,9 @@ TEST(MemTable, CalculatedFieldsFollowTheCurrentRecord)
     t.field("Nome").setString("x");
     EXPECT_EQ(t.field("Doppio").asString(), "xx");
     t.post();
-    add(t, "y", 0);
+    t.append();
+    t.field("Nome").setString("y");
+    t.post();
     t.first();
     EXPECT_EQ(t.field("Doppio").asString(), "xx");
     t.next();
