@@ -718,7 +718,10 @@ void MemTable::beginRecord(bool atCurrent)
 {
     requireActive();
     checkBrowseMode();
-    order();
+    // Only an insertion needs the current record; appending must not sort
+    // the whole table for every new record.
+    if (atCurrent)
+        order();
     insertBefore_ = atCurrent ? current_ : nullptr;
     buffer_.id = 0;
     buffer_.values = QVector<QVariant>(fieldCount());
@@ -847,6 +850,30 @@ void MemTable::deleteRecord()
     store_->changed(nullptr);
     if (afterDelete)
         afterDelete(*this);
+}
+
+void MemTable::appendRecords(std::vector<QVector<QVariant>> rows)
+{
+    requireActive();
+    checkBrowseMode();
+    const int n = fieldCount();
+    auto &recs = store_->records;
+    recs.reserve(recs.size() + rows.size());
+    for (auto &values : rows) {
+        values.resize(n);
+        for (int i = 0; i < n; ++i) {
+            const FieldDef &d = store_->fields[i];
+            if (!d.isStored())
+                values[i] = QVariant();
+            else if (d.type == FieldType::AutoInc && values[i].isValid())
+                store_->autoInc = std::max(store_->autoInc, values[i].toLongLong());
+        }
+        auto rec = std::make_unique<Record>();
+        rec->id = store_->nextId++;
+        rec->values = std::move(values);
+        recs.push_back(std::move(rec));
+    }
+    store_->changed(nullptr);
 }
 
 void MemTable::storePending()

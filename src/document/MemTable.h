@@ -113,6 +113,9 @@ public:
     // Makes a named index the order of this table; empty name: insertion order.
     void setActiveIndex(const QString &name);
     QString activeIndex() const { return activeIndex_; }
+    // The order set by sortOn (empty when an index or insertion order rules).
+    QString sortFields() const { return sortFields_; }
+    bool sortDescending() const { return sortDescending_; }
     // Orders the records on the given fields ("A;B;C") without a named index.
     void sortOn(const QString &fieldList, bool descending = false);
 
@@ -159,6 +162,11 @@ public:
     void post();
     void cancel();
     void deleteRecord();
+    // Adds records as they are, without events and without conversion: for
+    // readers of the program's own files. A row holds one value per field,
+    // each null or of its field's value class; AutoInc values move the
+    // counter as posted ones do.
+    void appendRecords(std::vector<QVector<QVariant>> rows);
     // Posts an edit in progress, whether or not it was changed.
     void storePending();
     // Leaves editing the way a framework does before navigation: posts a
