@@ -1,0 +1,279 @@
+#include "docfile/DatapacketWriter.h"
+
+#include "docfile/TypeWords.h"
+#include "document/MemTable.h"
+#include "util/Cp1252.h"
+#include "util/Error.h"
+
+#include <QIODevice>
+
+namespace vx9 {
+
+namespace {
+
+constexpr qsizetype kFlushSize = 1 << 16;
+// Payload bytes per Base64 line; a chunk of whole lines is encoded at a time
+// so that only one chunk's text is in memory.
+constexpr qsizetype kLineBytes = 57;
+constexpr qsizetype kLineChars = 76;
+constexpr qsizetype kChunkLines = 1024;
+
+const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+
+enum class Form { Value, Payload, Unwritable };
+
+Form formOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+    case FieldType::ADT:
+    case FieldType::Array:
+    case FieldType::Reference:
+    case FieldType::DataSet:
+        return Form::Unwritable;
+    default:
+        break;
+    }
+    switch (valueClass(type)) {
+    case ValueClass::Text:
+        return isBlobType(type) ? Form::Payload : Form::Value;
+    case ValueClass::Integer:
+    case ValueClass::Float:
+    case ValueClass::Boolean:
+        return Form::Value;
+    default:
+        return Form::Payload;
+    }
+}
+
+QByteArray number(qint64 n)
+{
+    return QByteArray::number(n);
+}
+
+QString valueText(FieldType type, const QVariant &v)
+{
+    switch (valueClass(type)) {
+    case ValueClass::Integer:
+        return QString::number(v.toLongLong());
+    case ValueClass::Float:
+        // QString::number never uses the regional decimal separator.
+        return QString::number(v.toDouble(), 'g', 15);
+    case ValueClass::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+QByteArray payloadOf(FieldType type, const QVariant &v)
+{
+    switch (valueClass(type)) {
+    case ValueClass::Text:
+        return toCp1252(v.toString());
+    case ValueClass::Bytes:
+        return v.toByteArray();
+    case ValueClass::Date:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    case ValueClass::Time:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss")).toLatin1();
+    case ValueClass::DateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();
+    default:
+        return {};
+    }
+}
+
+void appendAttribute(QByteArray &out, const char *name, const QByteArray &value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += value;
+    out += '"';
+}
+
+} // namespace
+
+QByteArray datapacketAttributeText(const QString &text)
+{
+    const QByteArray utf8 = cp1252Filter(text).toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+DatapacketWriter::DatapacketWriter(QIODevice &out)
+    : out_(out), clock_([] { return QDateTime::currentDateTime(); })
+{}
+
+DatapacketWriter::~DatapacketWriter() = default;
+
+void DatapacketWriter::writeRaw(const QByteArray &bytes)
+{
+    buffer_ += bytes;
+    maybeFlush();
+}
+
+void DatapacketWriter::flush()
+{
+    if (buffer_.isEmpty())
+        return;
+    if (out_.write(buffer_) != buffer_.size())
+        throw Error(out_.errorString());
+    buffer_.clear();
+}
+
+void DatapacketWriter::maybeFlush()
+{
+    if (buffer_.size() >= kFlushSize)
+        flush();
+}
+
+void DatapacketWriter::write(MemTable &table)
+{
+    if (!table.isActive())
+        table.open();
+    for (const FieldDef &d : table.fields())
+        if (formOf(d.type) == Form::Unwritable)
+            throw Error(QStringLiteral("Il campo %1 (%2) non può essere salvato")
+                            .arg(d.name, datapacketTypeWord(d.type)));
+
+    // Bound controls must not follow the cursor through every record.
+    const bool stopControls = !table.controlsDisabled();
+    if (stopControls)
+        table.disableControls();
+    const quint64 remembered = table.bookmark();
+    struct Restore
+    {
+        MemTable &table;
+        quint64 bookmark;
+        bool enable;
+        ~Restore()
+        {
+            try {
+                if (bookmark)
+                    table.gotoBookmark(bookmark);
+            } catch (...) {
+                // Going back is a courtesy to the user; the text is written.
+            }
+            if (enable)
+                table.enableControls();
+        }
+    } restore{table, remembered, stopControls};
+
+    table.first();
+    writeHeader(table);
+    buffer_ += "<recorddata count=\"" + number(table.recordCount()) + "\">\r\n";
+    for (; !table.eof(); table.next()) {
+        writeRow(table);
+        maybeFlush();
+    }
+    buffer_ += "</recorddata>\r\n</datapacket>\r\n";
+    maybeFlush();
+}
+
+void DatapacketWriter::writeHeader(MemTable &table)
+{
+    if (declaration_)
+        buffer_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+    const QDateTime now = clock_();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    buffer_ += "<datapacket";
+    appendAttribute(buffer_, "version", "2.000");
+    appendAttribute(buffer_, "destination", datapacketAttributeText(destination_));
+    appendAttribute(buffer_, "day", number(date.day()));
+    appendAttribute(buffer_, "month", number(date.month()));
+    appendAttribute(buffer_, "year", number(date.year()));
+    appendAttribute(buffer_, "hour", number(time.hour()));
+    appendAttribute(buffer_, "min", number(time.minute()));
+    appendAttribute(buffer_, "sec", number(time.second()));
+    appendAttribute(buffer_, "msec", number(time.msec()));
+    buffer_ += ">\r\n<metadata fielddefs=\"yes\" indexdefs=\"no\" recorddata=\"yes\" "
+               "changes=\"yes\">\r\n";
+
+    const auto &fields = table.fields();
+    buffer_ += "<fielddefs count=\"" + number(fields.size()) + "\">\r\n";
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldDef &d = fields[i];
+        buffer_ += "<fielddef";
+        appendAttribute(buffer_, "name", datapacketAttributeText(d.name));
+        appendAttribute(buffer_, "fieldkind", datapacketFieldKindWord(d.kind).toLatin1());
+        appendAttribute(buffer_, "datatype", datapacketTypeWord(d.type).toLatin1());
+        appendAttribute(buffer_, "fieldsize", number(d.size));
+        appendAttribute(buffer_, "displaylabel", datapacketAttributeText(d.displayName()));
+        appendAttribute(buffer_, "editmask", datapacketAttributeText(d.editMask));
+        appendAttribute(buffer_, "displaywidth", number(d.effectiveDisplayWidth()));
+        appendAttribute(buffer_, "fieldindex", number(i));
+        appendAttribute(buffer_, "required", d.required ? "true" : "false");
+        appendAttribute(buffer_, "readonly", d.readOnly ? "true" : "false");
+        buffer_ += "/>\r\n";
+    }
+    buffer_ += "</fielddefs>\r\n<indexdefs count=\"0\">\r\n</indexdefs>\r\n</metadata>\r\n";
+}
+
+void DatapacketWriter::writeRow(MemTable &table)
+{
+    buffer_ += "<row>\r\n";
+    const int n = table.fieldCount();
+    for (int i = 0; i < n; ++i) {
+        Field field = table.field(i);
+        const FieldType type = field.type();
+        const QVariant v = field.value();
+        const QByteArray name = datapacketAttributeText(field.name());
+        if (!v.isValid()) {
+            buffer_ += "<field name=\"" + name + "\" size=\"-1\"/>\r\n";
+        } else if (formOf(type) == Form::Value) {
+            buffer_ += "<field name=\"" + name + "\" value=\"" +
+                       datapacketAttributeText(valueText(type, v)) + "\"/>\r\n";
+        } else {
+            writePayload(name, payloadOf(type, v));
+        }
+    }
+    buffer_ += "</row>\r\n";
+}
+
+void DatapacketWriter::writePayload(const QByteArray &name, const QByteArray &payload)
+{
+    buffer_ += "<field name=\"" + name + "\" size=\"" + number(payload.size()) + "\">\r\n";
+    if (!payload.isEmpty()) {
+        buffer_ += "<![CDATA[\r\n";
+        const qsizetype chunkBytes = kLineBytes * kChunkLines;
+        for (qsizetype offset = 0; offset < payload.size(); offset += chunkBytes) {
+            const qsizetype n = std::min(chunkBytes, payload.size() - offset);
+            const QByteArray text =
+                QByteArray::fromRawData(payload.constData() + offset, n).toBase64();
+            buffer_.reserve(buffer_.size() + text.size() + text.size() / kLineChars * 2 + 16);
+            for (qsizetype pos = 0; pos < text.size(); pos += kLineChars) {
+                buffer_.append(text.constData() + pos, std::min(kLineChars, text.size() - pos));
+                buffer_ += kCrLf;
+            }
+            maybeFlush();
+        }
+        buffer_ += "]]>\r\n";
+    }
+    buffer_ += "</field>\r\n";
+}
+
+} // namespace vx9

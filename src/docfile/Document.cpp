@@ -1,0 +1,195 @@
+#include "docfile/Document.h"
+
+#include "docfile/Progress.h"
+#include "docfile/XML2DataSet.h"
+#include "document/TDati.h"
+#include "util/Dialogs.h"
+#include "util/Error.h"
+
+#include <QSaveFile>
+#include <pugixml.hpp>
+
+namespace vx9 {
+
+namespace {
+
+constexpr int kSteps = 9;
+
+// Messages of the sections that cannot be read, in file order.
+const char *const kSectionMessages[] = {
+    "Impossibile caricare il frontespizio del documento",
+    "Impossibile caricare la dichiarazione del documento",
+    "Impossibile caricare la rispondenza del documento",
+    "Impossibile caricare la nota materiale del documento",
+    "Impossibile caricare la nota materiale del documento",
+    "Impossibile caricare le relazioni del documento",
+    "Impossibile caricare i quadri del documento",
+    "Impossibile caricare i link del documento",
+};
+
+struct HideProgress
+{
+    Progress &progress;
+    ~HideProgress() { progress.Nascondi(); }
+};
+
+void emptyQuietly(MemTable &table)
+{
+    try {
+        table.cancel();
+        table.emptyTable();
+    } catch (...) {
+        // A table that cannot even be emptied keeps what it has.
+    }
+}
+
+Error saveError(const QString &fileName, const QString &reason)
+{
+    return Error(QStringLiteral("Impossibile salvare il file %1: %2").arg(fileName, reason));
+}
+
+void writeSections(TDati &dati, QIODevice &out, const DatapacketWriter::Clock &clock,
+                   Progress *progress)
+{
+    DatapacketWriter writer(out);
+    writer.setClock(clock);
+    writer.writeRaw(QByteArrayLiteral("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<VX9_Dico>"));
+    for (const TDati::Section &s : dati.documentSections()) {
+        // Storing the edit in progress runs the record rules: their errors
+        // reach the caller as they are.
+        s.table->storePending();
+        s.table->first();
+        const QByteArray element(s.element);
+        writer.writeRaw('<' + element + '>');
+        writer.write(*s.table);
+        writer.writeRaw("</" + element + '>');
+        if (progress)
+            progress->Incrementa(1);
+    }
+    writer.writeRaw(QByteArrayLiteral("</VX9_Dico>\n"));
+    writer.flush();
+}
+
+} // namespace
+
+QString DocumentFile::SenzaNome()
+{
+    return QStringLiteral("Senza Nome");
+}
+
+DocumentFile::DocumentFile(TDati &dati, Dialogs &dialogs, Progress &progress)
+    : dati_(dati), dialogs_(dialogs), progress_(progress), nomeFile_(SenzaNome())
+{}
+
+void DocumentFile::setNomeFile(const QString &nome)
+{
+    nomeFile_ = nome;
+    if (onNomeFileChanged)
+        onNomeFileChanged(nome);
+}
+
+bool DocumentFile::Modificato() const
+{
+    return dati_.Modificato;
+}
+
+void DocumentFile::setModificato(bool modificato)
+{
+    dati_.Modificato = modificato;
+}
+
+void DocumentFile::writeDocument(QIODevice &out)
+{
+    writeSections(dati_, out, clock, nullptr);
+}
+
+void DocumentFile::Salva(const QString &lNomeFile, bool AggiornaStato)
+{
+    progress_.Mostra(QStringLiteral("Salvataggio..."),
+                     QStringLiteral("Salvataggio del file ") + lNomeFile, kSteps);
+    HideProgress hide{progress_};
+
+    QSaveFile file(lNomeFile);
+    if (!file.open(QIODevice::WriteOnly))
+        throw saveError(lNomeFile, file.errorString());
+    try {
+        writeSections(dati_, file, clock, &progress_);
+    } catch (const Error &) {
+        // A failed write leaves its text in the device's error; anything
+        // else (a record rule) speaks for itself.
+        if (file.error() != QFileDevice::NoError)
+            throw saveError(lNomeFile, file.errorString());
+        throw;
+    }
+    if (!file.commit())
+        throw saveError(lNomeFile, file.errorString());
+
+    if (AggiornaStato) {
+        setNomeFile(lNomeFile);
+        setModificato(false);
+    }
+}
+
+void DocumentFile::emptyDocument()
+{
+    for (const TDati::Section &s : dati_.documentSections())
+        emptyQuietly(*s.table);
+}
+
+template <typename Parse> bool DocumentFile::load(const QString &lNomeFile, Parse parse)
+{
+    progress_.Mostra(QStringLiteral("Caricamento..."), QStringLiteral("Apertura file ") + lNomeFile,
+                     kSteps);
+    HideProgress hide{progress_};
+
+    pugi::xml_document doc;
+    bool readable = false;
+    try {
+        readable = parse(doc);
+    } catch (...) {
+        readable = false;
+    }
+    if (!readable) {
+        dialogs_.information(QStringLiteral("Formato documento non valido."));
+        emptyDocument();
+        setNomeFile(SenzaNome());
+        setModificato(false);
+        return false;
+    }
+
+    const auto sections = dati_.documentSections();
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const TDati::Section &s = sections[i];
+        try {
+            ConvertXMLToDataSet(doc, QString::fromLatin1(s.element), *s.table);
+            if (s.table == &dati_.TFrontespizio && onFrontespizioLoaded)
+                onFrontespizioLoaded();
+            if (s.table == &dati_.TMateriale && onMaterialeLoaded)
+                onMaterialeLoaded();
+        } catch (...) {
+            // The reason stays inside: the user reads which part of the
+            // document was lost.
+            dialogs_.information(QString::fromUtf8(kSectionMessages[i]));
+            emptyQuietly(*s.table);
+        }
+        progress_.Incrementa(1);
+    }
+
+    setNomeFile(lNomeFile);
+    setModificato(false);
+    return true;
+}
+
+bool DocumentFile::Apri(const QString &lNomeFile)
+{
+    return load(lNomeFile,
+                [&](pugi::xml_document &doc) { return parseDocumentFile(lNomeFile, doc); });
+}
+
+bool DocumentFile::ApriDati(const QByteArray &bytes, const QString &lNomeFile)
+{
+    return load(lNomeFile, [&](pugi::xml_document &doc) { return parseDocumentBytes(bytes, doc); });
+}
+
+} // namespace vx9

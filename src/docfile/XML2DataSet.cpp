@@ -1,0 +1,451 @@
+#include "docfile/XML2DataSet.h"
+
+#include "docfile/TypeWords.h"
+#include "document/MemTable.h"
+#include "util/Cp1252.h"
+#include "util/Error.h"
+#include "util/Util.h"
+
+#include <QFile>
+#include <QTime>
+#include <cstring>
+#include <limits>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace vx9 {
+
+namespace {
+
+// Line ends and blanks inside attribute values are kept as written: a text
+// value may hold a line break, and the Base64 reader skips them anyway.
+constexpr unsigned kParseOptions =
+    (pugi::parse_default) & ~(pugi::parse_eol | pugi::parse_wconv_attribute);
+
+// Whether the bytes can start an XML text: after a byte-order mark and
+// blanks, markup must begin. The parser itself passes over text outside the
+// root element, so without this a picture that happens to hold "<a/>"
+// somewhere would count as a document.
+bool looksLikeXml(const char *data, size_t size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const unsigned char *end = p + size;
+    if (size >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
+        return true; // UTF-16 or UTF-32 with a byte-order mark: the parser decides
+    if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        p += 3;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+        ++p;
+    return p < end && *p == '<';
+}
+
+bool parsed(const pugi::xml_parse_result &result, const pugi::xml_document &doc)
+{
+    return result && doc.document_element();
+}
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+bool sameName(const char *a, const QByteArray &b)
+{
+    return qstricmp(a, b.constData()) == 0;
+}
+
+// First element named `name` (any letter case) below `root`, depth first.
+// Iterative, so that deeply nested input cannot exhaust the stack.
+pugi::xml_node findElement(pugi::xml_node root, const QByteArray &name)
+{
+    pugi::xml_node n = root.first_child();
+    while (n) {
+        if (n.type() == pugi::node_element && sameName(n.name(), name))
+            return n;
+        if (pugi::xml_node child = n.first_child()) {
+            n = child;
+            continue;
+        }
+        while (n != root && !n.next_sibling())
+            n = n.parent();
+        if (n == root)
+            break;
+        n = n.next_sibling();
+    }
+    return {};
+}
+
+[[noreturn]] void fail(const QString &why)
+{
+    throw Error(why);
+}
+
+// A whole number as attributes hold it; an empty or missing value is 0 when
+// `emptyIsZero`.
+qint64 wholeNumber(const pugi::xml_attribute &attr, const char *what, bool emptyIsZero)
+{
+    const QString t = text(attr.value());
+    if (t.isEmpty() && emptyIsZero)
+        return 0;
+    qint64 n = 0;
+    if (!parseInteger(t, n))
+        fail(QStringLiteral("'%1' non è un valido %2").arg(t, QLatin1String(what)));
+    return n;
+}
+
+bool isNested(FieldType type)
+{
+    return type == FieldType::ADT || type == FieldType::Array || type == FieldType::Reference ||
+           type == FieldType::DataSet;
+}
+
+// The temporary table's fields, from the section's stored definitions.
+void defineFields(pugi::xml_node fielddefs, MemTable &tmp)
+{
+    QVector<FieldDef> defs;
+    for (pugi::xml_node def = fielddefs.first_child(); def; def = def.next_sibling()) {
+        if (def.type() != pugi::node_element)
+            continue;
+        FieldDef d;
+        d.name = text(def.attribute("name").value());
+        const QString word = text(def.attribute("datatype").value());
+        d.size = int(wholeNumber(def.attribute("fieldsize"), "fieldsize", true));
+        d.required = qstrcmp(def.attribute("required").as_string("false"), "true") == 0;
+        FieldType type;
+        if (!datapacketTypeFromWord(word, type) || isNested(type))
+            fail(QStringLiteral("Campo %1 di tipo %2 non gestito").arg(d.name, word));
+        if (d.size < 0)
+            fail(QStringLiteral("Dimensione del campo %1 non valida").arg(d.name));
+        d.type = type;
+        d.displayLabel = text(def.attribute("displaylabel").value());
+        d.editMask = text(def.attribute("editmask").value());
+        d.displayWidth = int(wholeNumber(def.attribute("displaywidth"), "displaywidth", true));
+        d.readOnly = qstrcmp(def.attribute("readonly").value(), "true") == 0;
+        defs << d;
+    }
+    tmp.setFields(defs); // raises on a repeated name
+}
+
+bool fitsType(FieldType type, qint64 n)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+        return n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
+    case FieldType::Word:
+        return n >= 0 && n <= std::numeric_limits<quint16>::max();
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+    default:
+        return true;
+    }
+}
+
+// Time in the pattern hh:nn:ss:zzz, seconds and milliseconds optional.
+QTime parseTime(const QString &t)
+{
+    const QStringList parts = t.trimmed().split(u':');
+    if (parts.size() < 2 || parts.size() > 4)
+        return {};
+    int n[4] = {0, 0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        qint64 v;
+        if (!parseInteger(parts[i], v) || v < 0 || v > 999)
+            return {};
+        n[i] = int(v);
+    }
+    return QTime(n[0], n[1], n[2], n[3]);
+}
+
+const FormatSettings &fileDates()
+{
+    static const FormatSettings settings = FormatSettings::isoDates();
+    return settings;
+}
+
+// Puts a text value into a temporary field, converted by the field's type.
+void assignText(Field field, QString value)
+{
+    const FieldType type = field.type();
+    switch (valueClass(type)) {
+    case ValueClass::Float:
+        field.setValue(double(StrToFloatLoose(value)));
+        return;
+    case ValueClass::Date:
+    case ValueClass::DateTime: {
+        const QString t = value.trimmed();
+        if (t.isEmpty()) {
+            field.clear();
+            return;
+        }
+        const int space = t.indexOf(u' ');
+        const QDate date = fileDates().parseDate(space < 0 ? t : t.left(space));
+        const QTime time = space < 0 ? QTime(0, 0) : parseTime(t.mid(space + 1));
+        if (!date.isValid() || !time.isValid())
+            fail(QStringLiteral("'%1' non è una data valida").arg(value));
+        if (valueClass(type) == ValueClass::Date)
+            field.setValue(date);
+        else
+            field.setValue(QDateTime(date, time));
+        return;
+    }
+    case ValueClass::Time: {
+        if (value.trimmed().isEmpty()) {
+            field.clear();
+            return;
+        }
+        const QTime time = parseTime(value);
+        if (!time.isValid())
+            fail(QStringLiteral("'%1' non è un'ora valida").arg(value));
+        field.setValue(time);
+        return;
+    }
+    default:
+        break;
+    }
+
+    // Earlier versions could escape a double quote twice; what is left of
+    // that reads as the quote itself.
+    if (value.contains(u'&'))
+        value.replace(QLatin1String("&quot;"), QLatin1String("\""), Qt::CaseInsensitive);
+
+    switch (valueClass(type)) {
+    case ValueClass::Bytes:
+        field.setValue(toCp1252(value));
+        return;
+    case ValueClass::Integer: {
+        const QString t = value.trimmed();
+        if (t.isEmpty()) {
+            field.clear();
+            return;
+        }
+        qint64 n;
+        if (!parseInteger(t, n) || !fitsType(type, n))
+            fail(QStringLiteral("'%1' non è un numero intero valido").arg(value));
+        field.setValue(n);
+        return;
+    }
+    case ValueClass::Text:
+    case ValueClass::Boolean:
+        field.setAsText(value, fileDates());
+        return;
+    default:
+        fail(QStringLiteral("Il campo %1 non può ricevere valori").arg(field.name()));
+    }
+}
+
+// The payload of a field element: its first child in written form, without
+// the CDATA markers, decoded as Base64. Characters outside the Base64
+// alphabet (the line breaks among them) are skipped by the decoder.
+QByteArray payload(pugi::xml_node element)
+{
+    const pugi::xml_node first = element.first_child();
+    if (first.type() == pugi::node_cdata) {
+        const char *v = first.value();
+        return QByteArray::fromBase64(QByteArray::fromRawData(v, qsizetype(std::strlen(v))));
+    }
+    if (first.type() == pugi::node_pcdata) {
+        // Written form of plain text: its markup characters escaped again.
+        QByteArray written;
+        for (const char *c = first.value(); *c; ++c) {
+            switch (*c) {
+            case '&':
+                written += "&amp;";
+                break;
+            case '<':
+                written += "&lt;";
+                break;
+            case '>':
+                written += "&gt;";
+                break;
+            default:
+                written += *c;
+            }
+        }
+        if (written.size() <= 12)
+            return {};
+        return QByteArray::fromBase64(written.mid(9, written.size() - 12));
+    }
+    fail(QStringLiteral("Contenuto del campo %1 non valido")
+             .arg(text(element.attribute("name").value())));
+}
+
+void readField(pugi::xml_node element, MemTable &tmp)
+{
+    const pugi::xml_attribute name = element.attribute("name");
+    const pugi::xml_attribute value = element.attribute("value");
+    if (name && value) {
+        assignText(tmp.field(text(name.value())), text(value.value()));
+        return;
+    }
+    const pugi::xml_attribute size = element.attribute("size");
+    if (!name || !size)
+        fail(QStringLiteral("Elemento %1 senza nome o dimensione").arg(text(element.name())));
+    Field field = tmp.field(text(name.value()));
+    const qint64 n = wholeNumber(size, "size", false);
+    if (n < 0) {
+        field.clear();
+        return;
+    }
+    if (n == 0) {
+        assignText(field, QString());
+        return;
+    }
+    const QByteArray bytes = payload(element);
+    // One Windows-1252 character per byte: the size counts either.
+    if (bytes.size() != n)
+        fail(QStringLiteral("Dimensione del campo %1 errata").arg(field.name()));
+    switch (valueClass(field.type())) {
+    case ValueClass::Bytes:
+        field.setValue(bytes);
+        return;
+    case ValueClass::Text:
+        if (isBlobType(field.type())) {
+            field.setValue(fromCp1252(bytes));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    assignText(field, fromCp1252(bytes));
+}
+
+void readRows(pugi::xml_node recorddata, MemTable &tmp)
+{
+    if (!recorddata)
+        return;
+    qint64 count = 0;
+    if (!parseInteger(text(recorddata.attribute("count").value()), count) || count <= 0)
+        return;
+    for (pugi::xml_node row = recorddata.first_child(); row; row = row.next_sibling()) {
+        if (row.type() != pugi::node_element)
+            continue;
+        tmp.append();
+        for (pugi::xml_node f = row.first_child(); f; f = f.next_sibling())
+            if (f.type() == pugi::node_element)
+                readField(f, tmp);
+        tmp.post();
+    }
+}
+
+// A value of one field type put into a field of another (a file whose field
+// changed type): text and bytes meet through Windows-1252, text reaches other
+// types through their text form as files write it.
+void copyValue(const QVariant &v, ValueClass from, Field to)
+{
+    if (!v.isValid()) {
+        to.clear();
+        return;
+    }
+    const ValueClass target = valueClass(to.type());
+    if (from == target) {
+        to.setValue(v);
+    } else if (from == ValueClass::Bytes && target == ValueClass::Text) {
+        to.setValue(fromCp1252(v.toByteArray()));
+    } else if (from == ValueClass::Text && target == ValueClass::Bytes) {
+        to.setValue(toCp1252(v.toString()));
+    } else if (from == ValueClass::Text) {
+        to.setAsText(v.toString(), fileDates());
+    } else {
+        to.setValue(v);
+    }
+}
+
+void replaceRows(MemTable &tmp, MemTable &table)
+{
+    struct Pair
+    {
+        int to, from;
+        ValueClass fromClass;
+    };
+    std::vector<Pair> pairs;
+    const auto &fields = table.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (!fields[i].isStored())
+            continue;
+        const int j = tmp.fieldIndex(fields[i].name);
+        if (j >= 0)
+            pairs.push_back({i, j, valueClass(tmp.fields()[j].type)});
+    }
+
+    const bool stopControls = !table.controlsDisabled();
+    if (stopControls)
+        table.disableControls();
+    struct Enable
+    {
+        MemTable &table;
+        bool on;
+        ~Enable()
+        {
+            if (on)
+                table.enableControls();
+        }
+    } enable{table, stopControls};
+
+    table.emptyTable();
+    for (tmp.first(); !tmp.eof(); tmp.next()) {
+        table.append();
+        for (const Pair &p : pairs)
+            copyValue(tmp.field(p.from).value(), p.fromClass, table.field(p.to));
+        table.post();
+    }
+    table.first();
+}
+
+} // namespace
+
+bool parseDocumentFile(const QString &path, pugi::xml_document &doc)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size <= 0 || quint64(size) > std::numeric_limits<size_t>::max())
+        return false;
+    // The parser owns the buffer and parses it in place.
+    auto *buffer = static_cast<char *>(pugi::get_memory_allocation_function()(size_t(size)));
+    if (!buffer)
+        return false;
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(buffer + done, size - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done != size || !looksLikeXml(buffer, size_t(size))) {
+        pugi::get_memory_deallocation_function()(buffer);
+        return false;
+    }
+    return parsed(
+        doc.load_buffer_inplace_own(buffer, size_t(size), kParseOptions, pugi::encoding_auto), doc);
+}
+
+bool parseDocumentBytes(const QByteArray &bytes, pugi::xml_document &doc)
+{
+    if (!looksLikeXml(bytes.constData(), size_t(bytes.size())))
+        return false;
+    return parsed(doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions,
+                                  pugi::encoding_auto),
+                  doc);
+}
+
+void ConvertXMLToDataSet(const pugi::xml_document &doc, const QString &section, MemTable &table)
+{
+    const pugi::xml_node node = findElement(doc.document_element(), section.toUtf8());
+    if (!node)
+        return;
+
+    MemTable tmp(QStringLiteral("XML2DataSet"));
+    tmp.disableControls();
+    const pugi::xml_node fielddefs = findElement(node, QByteArrayLiteral("fielddefs"));
+    if (!fielddefs)
+        fail(QStringLiteral("Sezione %1 senza definizione dei campi").arg(section));
+    defineFields(fielddefs, tmp);
+    tmp.open();
+    readRows(findElement(node, QByteArrayLiteral("recorddata")), tmp);
+    replaceRows(tmp, table);
+}
+
+} // namespace vx9
