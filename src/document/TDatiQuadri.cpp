@@ -1,0 +1,89 @@
+#include "document/TDati.h"
+
+#include "util/Cp1252.h"
+#include "util/Error.h"
+#include "util/Util.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vx9 {
+
+namespace {
+
+struct PanelKind
+{
+    const char *title;
+    const char *templateFile;
+};
+
+// By TipoQuadro; any value outside 0 to 5 is the last kind.
+const PanelKind kPanelKinds[] = {
+    {"CERTIFICATO DI CONFORMITA' QUADRO <=32A", "Quadro_fino_32.rtf"},
+    {"CERTIFICATO DI CONFORMITA' QUADRO <=125A", "Quadro_fino_125.rtf"},
+    {"CERTIFICATO DI CONFORMITA' QUADRO ANS", "Quadro_ANS.rtf"},
+    {"CERTIFICATO DI CONFORMITA' QUADRO POTENZA", "Quadro_potenza.rtf"},
+    {"CERTIFICATO DI CONFORMITA' QUADRO DI DISTRIBUZIONE", "Quadro_distribuzione_DBO.rtf"},
+    {"CERTIFICATO DI CONFORMITA' QUADRO DI CANTIERE FISSO", "Quadro_cantiere_fisso.rtf"},
+    {"CERTIFICATO DI CONFORMITA' QUADRO DI CANTIERE MOBILE", "Quadro_cantiere_mobile.rtf"},
+};
+
+const PanelKind &panelKind(qint64 tipo)
+{
+    return kPanelKinds[tipo >= 0 && tipo <= 5 ? tipo : 6];
+}
+
+// The template's bytes as they are: the report renders the RTF itself.
+QByteArray readTemplate(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString why =
+            QFileInfo::exists(path) ? file.errorString() : QStringLiteral("il file non esiste");
+        throw Error(QStringLiteral("Impossibile leggere il modello del certificato \"%1\": %2.")
+                        .arg(path, why));
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Impossibile leggere il modello del certificato \"%1\": %2.")
+                        .arg(path, file.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+void TDati::TQuadriAfterInsert(MemTable &table)
+{
+    // Putting the kind runs the declaration-sentence rule as well.
+    table.field(QStringLiteral("TipoQuadro")).setInteger(0);
+    table.field(QStringLiteral("Data")).setDate(QDate::currentDate());
+}
+
+void TDati::TQuadriTipoQuadroChange(Field field)
+{
+    const qint64 tipo = field.asLargeInt();
+    const char *sentence = "Dichiara che il quadro:";
+    if (tipo == 0)
+        sentence = "Dichiara che il quadro con corrente monofase inferiore o uguale a 32A:";
+    else if (tipo == 1)
+        sentence = "Dichiara che il quadro con corrente inferiore o uguale a 125A:";
+    TQuadri.field(QStringLiteral("Dichiara")).setString(QString::fromUtf8(sentence));
+}
+
+void TDati::TQuadriBeforePost(MemTable &table)
+{
+    const PanelKind &kind = panelKind(table.field(QStringLiteral("TipoQuadro")).asLargeInt());
+    table.field(QStringLiteral("DescrizioneQuadro")).setString(QString::fromUtf8(kind.title));
+    // A template that cannot be read refuses the post: the record stays in
+    // editing with its title already set.
+    const QByteArray body =
+        readTemplate(JoinPath(programDir_, QString::fromLatin1(kind.templateFile)));
+    Field norme = table.field(QStringLiteral("Norme"));
+    if (body.isEmpty())
+        norme.clear();
+    else
+        norme.setString(fromCp1252(body));
+}
+
+} // namespace vx9
