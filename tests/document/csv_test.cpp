@@ -1,8 +1,10 @@
 #include "document/CsvFormat.h"
 #include "document/MemTable.h"
+#include "document/TDati.h"
 #include "util/Error.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vx9;
@@ -353,4 +355,58 @@ TEST(SixBit, LengthsAndBitOrder)
         EXPECT_EQ(decodeSixBit(text), bytes);
         EXPECT_EQ(decodeSixBit(text).size(), 3 * text.size() / 4);
     }
+}
+
+TEST(CsvTDati, IntoAnExistingTableByFieldNameWithItsOwnRules)
+{
+    QTemporaryDir dir; // no reference data: only the document tables matter here
+    TDati dati(nullptr, dir.path());
+    MemTable &articoli = dati.TArticoliNota;
+    articoli.append();
+    articoli.field("Descrizione").setString(QStringLiteral("vecchia riga"));
+    articoli.post();
+    dati.Modificato = false;
+
+    const QByteArray csv = "\"@@TABLEDEF START@@\"\r\n"
+                           "\"Codice=String,10,\"\"Codice\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+                           "\"Marca=String,40,\"\"Marca\"\",\"\"\"\",40,Data,\"\"\"\"\"\r\n"
+                           "\"Genere=String,40,\"\"Genere\"\",\"\"\"\",40,Data,\"\"\"\"\"\r\n"
+                           "\"@@TABLEDEF END@@\"\r\n"
+                           "\"Codice\",\"Marca\",\"Genere\",\r\n"
+                           "\"A1\",\"Marca molto lunga oltre i venticinque\",\"CAVO\",\r\n"
+                           "\"A2\",,\"INTERRUTTORE\",\r\n";
+    dati.ConvertCSVToDataSet(csv, articoli, false);
+    EXPECT_EQ(articoli.fieldCount(), 14) << "the table keeps its own fields";
+    ASSERT_EQ(articoli.recordCount(), 2);
+    EXPECT_EQ(articoli.recNo(), 0);
+    EXPECT_EQ(articoli.field("Marca").asString(), QStringLiteral("Marca molto lunga oltre i"));
+    EXPECT_EQ(articoli.field("Genere").asString(), QStringLiteral("CAVO"));
+    EXPECT_TRUE(articoli.field("Descrizione").isNull());
+    EXPECT_TRUE(dati.Modificato) << "the table's post rules ran";
+
+    // A text that cannot be read leaves the table as it was.
+    const QByteArray bad = "\"@@TABLEDEF START@@\"\r\n\"X=Cursor,0\"\r\n";
+    EXPECT_THROW(dati.ConvertCSVToDataSet(bad, articoli, false), Error);
+    EXPECT_EQ(articoli.recordCount(), 2);
+    EXPECT_EQ(articoli.fieldCount(), 14);
+}
+
+TEST(CsvTDati, NewTableAndBackToText)
+{
+    QTemporaryDir dir;
+    TDati dati(nullptr, dir.path());
+    dati.Link.append();
+    dati.Link.field("Link").setString(QStringLiteral("schema.pdf"));
+    dati.Link.field("Contenuto").setBytes(QByteArray("%PDF-1.4\r\n\x00\xff", 12));
+    dati.Link.post();
+    const QByteArray csv = dati.ConvertDatasetToCSV(dati.Link);
+    EXPECT_EQ(csv, WriteTableAsCsv(dati.Link));
+
+    MemTable fresh;
+    dati.ConvertCSVToDataSet(csv, fresh, true);
+    ASSERT_EQ(fresh.fieldCount(), 5);
+    EXPECT_EQ(fresh.fields()[0].type, FieldType::AutoInc);
+    EXPECT_EQ(fresh.indexDefs().size(), 1);
+    EXPECT_EQ(fresh.field("NumeroRiga").asLargeInt(), 100);
+    EXPECT_EQ(fresh.field("Contenuto").asBytes(), QByteArray("%PDF-1.4\r\n\x00\xff", 12));
 }
