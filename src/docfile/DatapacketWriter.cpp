@@ -138,8 +138,15 @@ void DatapacketWriter::flush()
 {
     if (buffer_.isEmpty())
         return;
-    if (out_.write(buffer_) != buffer_.size())
-        throw Error(out_.errorString());
+    // A short write is followed by another, which then reports the reason
+    // (a full disk, a file-size limit).
+    qsizetype done = 0;
+    while (done < buffer_.size()) {
+        const qint64 n = out_.write(buffer_.constData() + done, buffer_.size() - done);
+        if (n <= 0)
+            throw WriteError(out_.errorString());
+        done += qsizetype(n);
+    }
     buffer_.clear();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Error.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -10,6 +12,13 @@ class QIODevice;
 namespace vx9 {
 
 class MemTable;
+
+// The device refused the text; the message is the device's reason.
+class WriteError : public Error
+{
+public:
+    using Error::Error;
+};
 
 // Writes tables as datapackets: a description of the fields followed by the
 // rows, one line per element, each line ended by CR LF. The text goes out to
@@ -33,8 +42,8 @@ public:
     // Writes the datapacket of `table`: every record in the table's current
     // order, calculated fields with their current values. The table's current
     // record is the same afterwards. Raises vx9::Error when the table has a
-    // field of a kind that cannot be written, or the device refuses the text
-    // (with the device's error text).
+    // field of a kind that cannot be written, WriteError when the device
+    // refuses the text.
     void write(MemTable &table);
 
     // Writes raw bytes through the same buffer (the document's own markup).

@@ -115,12 +115,10 @@ void DocumentFile::Salva(const QString &lNomeFile, bool AggiornaStato)
         throw saveError(lNomeFile, file.errorString());
     try {
         writeSections(dati_, file, clock, &progress_);
-    } catch (const Error &) {
-        // A failed write leaves its text in the device's error; anything
-        // else (a record rule) speaks for itself.
-        if (file.error() != QFileDevice::NoError)
-            throw saveError(lNomeFile, file.errorString());
-        throw;
+    } catch (const WriteError &e) {
+        // Errors of the record rules storing pending edits speak for
+        // themselves; a refused write is told with the file's name.
+        throw saveError(lNomeFile, e.message());
     }
     if (!file.commit())
         throw saveError(lNomeFile, file.errorString());

@@ -296,7 +296,7 @@ TEST(DatapacketWriter, DeviceFailureRaisesWithItsText)
         writer.write(table);
         writer.flush();
         FAIL() << "no error";
-    } catch (const Error &e) {
+    } catch (const WriteError &e) {
         EXPECT_FALSE(e.message().isEmpty());
     }
 }
