@@ -1,0 +1,134 @@
+// vx9dico-tool: the command-line face of the document core, for installers'
+// scripts and for checking documents without the window program.
+
+#include "cli/ComposeCommand.h"
+#include "cli/JsonTable.h"
+#include "cli/RefdataCommands.h"
+#include "docfile/Document.h"
+#include "docfile/Progress.h"
+#include "document/TDati.h"
+#include "util/Dialogs.h"
+#include "util/Error.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+using namespace vx9;
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+const char kUsage[] =
+    "Uso: vx9dico-tool COMANDO [ARGOMENTI]\n"
+    "\n"
+    "Comandi:\n"
+    "  dump FILE.DCX           carica il documento come il comando Apri e lo scrive\n"
+    "                          in JSON sull'uscita standard\n"
+    "  resave IN.DCX OUT.DCX   carica IN.DCX come il comando Apri e lo salva in\n"
+    "                          OUT.DCX come il comando Salva\n"
+    "  refdata                 i dati di riferimento del programma in JSON\n"
+    "  csv FILE                legge un testo di scambio CSV e lo scrive in JSON\n"
+    "  compose SORGENTE.json OUT.DCX\n"
+    "                          compone un documento da una descrizione JSON e lo salva\n"
+    "  --help                  mostra questo aiuto\n"
+    "\n"
+    "Uscita: 0 riuscito, 1 documento o file non leggibile o non salvabile,\n"
+    "2 comando o argomenti errati.\n";
+
+void print(FILE *to, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+    std::fflush(to);
+}
+
+int usageError(const QString &why)
+{
+    print(stderr, "vx9dico-tool: " + why.toUtf8() + "\n\n" + kUsage);
+    return kUsageError;
+}
+
+// One open document as the window program holds it. The reference data that
+// TDati loads on creation reports to its own collector: only what the file
+// itself causes belongs to the document's messages.
+struct OpenDocument
+{
+    CollectingDialogs referenceMessages;
+    CollectingDialogs messages;
+    NullProgress progress;
+    TDati dati{&referenceMessages};
+    DocumentFile document{dati, messages, progress};
+};
+
+int dump(const QString &path)
+{
+    OpenDocument open;
+    const bool read = open.document.Apri(QFileInfo(path).absoluteFilePath());
+
+    QJsonObject tables;
+    for (const TDati::Section &s : open.dati.documentSections())
+        tables.insert(s.table->name(), tableToJson(*s.table));
+    const QJsonObject out{
+        {QStringLiteral("file"), path},
+        {QStringLiteral("nomeFile"), open.document.NomeFile()},
+        {QStringLiteral("modificato"), open.document.Modificato()},
+        {QStringLiteral("messages"), QJsonArray::fromStringList(open.messages.messages)},
+        {QStringLiteral("tables"), tables}};
+    print(stdout, QJsonDocument(out).toJson(QJsonDocument::Indented));
+    return read ? 0 : 1;
+}
+
+int resave(const QString &in, const QString &out)
+{
+    OpenDocument open;
+    const bool read = open.document.Apri(QFileInfo(in).absoluteFilePath());
+    for (const QString &m : open.messages.messages)
+        print(stderr, m.toUtf8() + '\n');
+    if (!read)
+        return 1;
+    try {
+        open.document.Salva(QFileInfo(out).absoluteFilePath(), true);
+    } catch (const Error &e) {
+        print(stderr, e.message().toUtf8() + '\n');
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usageError(QStringLiteral("manca il comando"));
+
+    const QString command = args.first();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        print(stdout, kUsage);
+        return 0;
+    }
+    if (command == QLatin1String("dump")) {
+        if (args.size() != 2)
+            return usageError(QStringLiteral("dump vuole un file"));
+        return dump(args[1]);
+    }
+    if (command == QLatin1String("resave")) {
+        if (args.size() != 3)
+            return usageError(
+                QStringLiteral("resave vuole il file da leggere e quello da scrivere"));
+        return resave(args[1], args[2]);
+    }
+    if (command == QLatin1String("compose"))
+        return runCompose(args.mid(1));
+    if (command == QLatin1String("refdata"))
+        return runRefdata(args.mid(1));
+    if (command == QLatin1String("csv"))
+        return runCsv(args.mid(1));
+    return usageError(QStringLiteral("comando sconosciuto: %1").arg(command));
+}

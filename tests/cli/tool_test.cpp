@@ -1,0 +1,220 @@
+#include "docfile/Document.h"
+#include "docfile/Progress.h"
+#include "document/TDati.h"
+#include "util/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vx9;
+
+namespace {
+
+struct Result
+{
+    int exitCode = -1;
+    QByteArray out, err;
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The tool runs from a program folder of its own: the settings file that the
+// declaration's rules write while a document loads, and the missing
+// reference data, stay inside the test.
+struct Tool : ::testing::Test
+{
+    QTemporaryDir dir;
+    QString programDir, tool;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        programDir = dir.filePath(QStringLiteral("program"));
+        ASSERT_TRUE(QDir().mkpath(programDir));
+        tool = programDir + QStringLiteral("/vx9dico-tool");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/vx9dico-tool"), tool));
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+    }
+
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    Result run(const QStringList &args) const
+    {
+        QProcess p;
+        p.start(tool, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+
+    // A small document written by the program's own save.
+    void writeDocument(const QString &file) const
+    {
+        CollectingDialogs reference, messages;
+        NullProgress progress;
+        TDati dati(&reference, programDir);
+        DocumentFile doc(dati, messages, progress);
+        dati.TFrontespizio.edit();
+        dati.TFrontespizio.field(QStringLiteral("Logo")).setBytes(QByteArray("\x89PNG\0\1", 6));
+        dati.TFrontespizio.field(QStringLiteral("Adatta")).setBoolean(true);
+        dati.TFrontespizio.field(QStringLiteral("CAP")).setString(QStringLiteral("20100"));
+        dati.TFrontespizio.field(QStringLiteral("Citta")).setString(QStringLiteral("Milano"));
+        dati.TFrontespizio.field(QStringLiteral("Riferimento"))
+            .setString(QStringLiteral("A & \"B\" <c>"));
+        dati.TDico.edit();
+        dati.TDico.field(QStringLiteral("Data")).setDate(QDate(2024, 3, 7));
+        dati.TDico.post();
+        dati.TRelazione.append();
+        dati.TRelazione.field(QStringLiteral("Gruppo")).setString(QStringLiteral("A"));
+        dati.TRelazione.field(QStringLiteral("NumeroRiga")).setInteger(Q_INT64_C(9000000000));
+        dati.TRelazione.field(QStringLiteral("Testo")).setString(QStringLiteral("riga\r\ndue"));
+        dati.TRelazione.post();
+        doc.Salva(file, true);
+    }
+};
+
+QJsonObject firstRow(const QJsonObject &json, const char *table)
+{
+    return json[QStringLiteral("tables")][QLatin1String(table)][QStringLiteral("rows")][0]
+        .toObject();
+}
+
+} // namespace
+
+TEST_F(Tool, HelpPrintsTheUsage)
+{
+    const Result r = run({QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith("Uso: vx9dico-tool")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("dump FILE.DCX"));
+    EXPECT_TRUE(r.out.contains("resave IN.DCX OUT.DCX"));
+}
+
+TEST_F(Tool, WrongCommandsExitWithTheUsage)
+{
+    const QStringList cases[] = {{},
+                                 {QStringLiteral("dump")},
+                                 {QStringLiteral("dump"), QStringLiteral("a"), QStringLiteral("b")},
+                                 {QStringLiteral("resave"), QStringLiteral("a")},
+                                 {QStringLiteral("stampa")}};
+    for (const QStringList &args : cases) {
+        const Result r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << qPrintable(args.join(' '));
+        EXPECT_TRUE(r.err.contains("Uso: vx9dico-tool")) << qPrintable(args.join(' '));
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+TEST_F(Tool, DumpPrintsTheDocumentAsJson)
+{
+    writeDocument(path("doc.DCX"));
+    const Result r = run({QStringLiteral("dump"), path("doc.DCX")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject json = r.json();
+    EXPECT_EQ(json[QStringLiteral("file")].toString(), path("doc.DCX"));
+    EXPECT_EQ(json[QStringLiteral("nomeFile")].toString(), path("doc.DCX"));
+    EXPECT_EQ(json[QStringLiteral("modificato")], QJsonValue(false));
+    EXPECT_EQ(json[QStringLiteral("messages")].toArray(), QJsonArray());
+
+    const QJsonObject tables = json[QStringLiteral("tables")].toObject();
+    EXPECT_EQ(tables.keys(), (QStringList{"Link", "TArticoliNota", "TDico", "TFrontespizio",
+                                          "TMateriale", "TQuadri", "TRelazione", "TRispondenza"}));
+    const QJsonArray fields =
+        tables[QStringLiteral("TFrontespizio")][QStringLiteral("fields")].toArray();
+    EXPECT_EQ(fields.first(),
+              QJsonValue(QJsonObject{{"name", "Logo"}, {"type", "blob"}, {"size", 0}}));
+    EXPECT_EQ(fields.last(),
+              QJsonValue(QJsonObject{{"name", "CAPComune"}, {"type", "string"}, {"size", 110}}));
+
+    const QJsonObject cover = firstRow(json, "TFrontespizio");
+    EXPECT_EQ(cover["Logo"].toString(),
+              QString::fromLatin1(QByteArray("\x89PNG\0\1", 6).toBase64()));
+    EXPECT_EQ(cover["Adatta"], QJsonValue(true));
+    EXPECT_EQ(cover["Riferimento"].toString(), QStringLiteral("A & \"B\" <c>"));
+    EXPECT_EQ(cover["CAPComune"].toString(), QStringLiteral("20100 - Milano"));
+    EXPECT_TRUE(cover["Oggetto"].isNull());
+    EXPECT_EQ(firstRow(json, "TDico")["Data"].toString(), QStringLiteral("2024-03-07"));
+    const QJsonObject line = firstRow(json, "TRelazione");
+    EXPECT_EQ(line["Id"], QJsonValue(0));
+    EXPECT_EQ(line["NumeroRiga"].toDouble(), 9000000000.0);
+    EXPECT_EQ(line["Testo"].toString(), QStringLiteral("riga\r\ndue"));
+    EXPECT_TRUE(tables["Link"]["rows"].toArray().isEmpty());
+}
+
+TEST_F(Tool, DumpReportsDamagedSectionsAndStillSucceeds)
+{
+    writeDocument(path("doc.DCX"));
+    QByteArray bytes = readFile(path("doc.DCX"));
+    const qsizetype relazione = bytes.indexOf("<Relazione>");
+    bytes.insert(bytes.indexOf("</fielddefs>", relazione), "<fielddef name=\"X\" datatype=\"?\"/>");
+    QFile f(path("bad.DCX"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    const Result r = run({QStringLiteral("dump"), path("bad.DCX")});
+    EXPECT_EQ(r.exitCode, 0);
+    const QJsonObject json = r.json();
+    EXPECT_EQ(json["messages"].toArray(),
+              QJsonArray{QStringLiteral("Impossibile caricare le relazioni del documento")});
+    EXPECT_TRUE(json["tables"]["TRelazione"]["rows"].toArray().isEmpty());
+    EXPECT_EQ(firstRow(json, "TDico")["Data"].toString(), QStringLiteral("2024-03-07"));
+}
+
+TEST_F(Tool, DumpOfAFileThatIsNoDocumentFails)
+{
+    QFile f(path("picture.DCX"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xff\xd8\xff\xe0 not a document");
+    f.close();
+
+    const Result r = run({QStringLiteral("dump"), path("picture.DCX")});
+    EXPECT_EQ(r.exitCode, 1);
+    const QJsonObject json = r.json();
+    EXPECT_EQ(json["nomeFile"].toString(), QStringLiteral("Senza Nome"));
+    EXPECT_EQ(json["modificato"], QJsonValue(false));
+    EXPECT_EQ(json["messages"].toArray(),
+              QJsonArray{QStringLiteral("Formato documento non valido.")});
+    EXPECT_EQ(json["tables"].toObject().size(), 8);
+    for (const QJsonValue &t : json["tables"].toObject())
+        EXPECT_TRUE(t["rows"].toArray().isEmpty());
+}
+
+TEST_F(Tool, ResaveWritesTheSameDocument)
+{
+    writeDocument(path("doc.DCX"));
+    const Result r = run({QStringLiteral("resave"), path("doc.DCX"), path("copy.DCX")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+
+    const QRegularExpression when(QStringLiteral(
+        R"( day="\d+" month="\d+" year="\d+" hour="\d+" min="\d+" sec="\d+" msec="\d+")"));
+    QString before = QString::fromUtf8(readFile(path("doc.DCX"))),
+            after = QString::fromUtf8(readFile(path("copy.DCX")));
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after.remove(when), before.remove(when));
+}
+
+TEST_F(Tool, ResaveFailuresExitWithOne)
+{
+    writeDocument(path("doc.DCX"));
+    Result r = run({QStringLiteral("resave"), path("doc.DCX"), path("missing/copy.DCX")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith("Impossibile salvare il file ")) << r.err.constData();
+
+    r = run({QStringLiteral("resave"), path("missing.DCX"), path("copy.DCX")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Formato documento non valido."));
+    EXPECT_FALSE(QFile::exists(path("copy.DCX")));
+}
