@@ -1,0 +1,135 @@
+#include "cli/ComposeCommand.h"
+
+#include "docfile/Document.h"
+#include "docfile/Progress.h"
+#include "document/TDati.h"
+#include "util/Dialogs.h"
+#include "util/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+namespace vx9 {
+
+namespace {
+
+// The correspondence page shown is the one the cover asks for, as in the
+// document frame.
+class CoverPages : public FrameDicoView
+{
+public:
+    explicit CoverPages(MemTable &cover) : cover_(cover) {}
+    bool rispondenzaPeritoVisible() const override
+    {
+        return cover_.field(QStringLiteral("DichiarazioneDiRispondenzaPerito")).asBoolean();
+    }
+    bool rispondenzaIngVisible() const override
+    {
+        return cover_.field(QStringLiteral("DichiarazioneDiRispondenzaIng")).asBoolean();
+    }
+
+private:
+    MemTable &cover_;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Impossibile leggere %1: %2").arg(path, f.errorString()));
+    return f.readAll();
+}
+
+// Values: null, true/false, numbers, text; dates as "yyyy-mm-dd"; bytes as
+// "@file:" and a path relative to the description.
+void setFromJson(Field field, const QJsonValue &value, const QDir &base)
+{
+    if (value.isNull()) {
+        field.clear();
+    } else if (value.isBool()) {
+        field.setBoolean(value.toBool());
+    } else if (value.isDouble()) {
+        field.setValue(value.toDouble() == qint64(value.toDouble())
+                           ? QVariant(qint64(value.toDouble()))
+                           : QVariant(value.toDouble()));
+    } else if (value.isString()) {
+        const QString text = value.toString();
+        const ValueClass vc = valueClass(field.type());
+        if (vc == ValueClass::Bytes && text.startsWith(QLatin1String("@file:")))
+            field.setBytes(readFile(base.filePath(text.mid(6))));
+        else if (vc == ValueClass::Date)
+            field.setAsText(text, FormatSettings::isoDates());
+        else
+            field.setValue(text);
+    } else {
+        throw Error(QStringLiteral("Valore non ammesso per il campo %1").arg(field.name()));
+    }
+}
+
+void fillTable(MemTable &table, const QJsonArray &rows, const QDir &base)
+{
+    for (const QJsonValue &row : rows) {
+        // The cover and the materials page already hold their pending record.
+        if (!table.isEditing())
+            table.append();
+        const QJsonObject values = row.toObject();
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (!table.hasField(it.key()))
+                throw Error(
+                    QStringLiteral("La tabella %1 non ha il campo %2").arg(table.name(), it.key()));
+            setFromJson(table.field(it.key()), it.value(), base);
+        }
+        table.post();
+    }
+}
+
+} // namespace
+
+int runCompose(const QStringList &args)
+{
+    if (args.size() != 2) {
+        std::fputs("Uso: vx9dico-tool compose SORGENTE.json USCITA.DCX\n", stderr);
+        return 2;
+    }
+    try {
+        const QString source = QFileInfo(args[0]).absoluteFilePath();
+        QJsonParseError parseError;
+        const QJsonDocument json = QJsonDocument::fromJson(readFile(source), &parseError);
+        if (!json.isObject())
+            throw Error(QStringLiteral("%1 non è un JSON valido: %2")
+                            .arg(source, parseError.errorString()));
+        const QJsonObject tables = json.object();
+
+        CollectingDialogs messages;
+        NullProgress progress;
+        TDati dati(&messages);
+        CoverPages pages(dati.TFrontespizio);
+        dati._FrameDico = &pages;
+        DocumentFile document(dati, messages, progress);
+
+        const QDir base = QFileInfo(source).dir();
+        QStringList known;
+        for (const TDati::Section &s : dati.documentSections()) {
+            known << s.table->name();
+            fillTable(*s.table, tables.value(s.table->name()).toArray(), base);
+        }
+        for (const QString &name : tables.keys())
+            if (!known.contains(name))
+                throw Error(QStringLiteral("Tabella sconosciuta: %1").arg(name));
+
+        document.Salva(QFileInfo(args[1]).absoluteFilePath(), true);
+        for (const QString &m : messages.messages)
+            std::fprintf(stderr, "%s\n", m.toUtf8().constData());
+        return 0;
+    } catch (const Error &e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        return 1;
+    }
+}
+
+} // namespace vx9
