@@ -4,6 +4,7 @@
 #include "document/MemTable.h"
 #include "util/Error.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const Error &) {
         return 0;
     }
-    if (table.fieldCount() == 0)
-        return 0; // a table without fields has no text of its own to read back
+    const auto &fields = table.fields();
+    if (std::none_of(fields.begin(), fields.end(), [](const FieldDef &d) { return d.isStored(); }))
+        return 0; // without stored fields the text has no columns to read back
     MemTable back;
     try {
         ReadCsvIntoTable(WriteTableAsCsv(table), back);

@@ -48,9 +48,14 @@ int compareValues(const QVariant &a, const QVariant &b, ValueClass vc, bool case
         return an == bn ? 0 : (an ? -1 : 1);
     auto cmp = [](const auto &x, const auto &y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (vc) {
-    case ValueClass::Text:
-        return QString::compare(a.toString(), b.toString(),
-                                caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    case ValueClass::Text: {
+        const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        // Sorting compares many times: read the stored texts in place.
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return QString::compare(*static_cast<const QString *>(a.constData()),
+                                    *static_cast<const QString *>(b.constData()), cs);
+        return QString::compare(a.toString(), b.toString(), cs);
+    }
     case ValueClass::Bytes:
         return cmp(a.toByteArray(), b.toByteArray());
     case ValueClass::Integer:
@@ -538,14 +543,17 @@ const std::vector<Record *> &MemTable::order() const
                 keys.emplace_back(i, valueClass(store_->fields[i].type));
         }
         if (!keys.empty()) {
-            std::stable_sort(order_.begin(), order_.end(), [&](Record *a, Record *b) {
+            const auto less = [&](Record *a, Record *b) {
                 for (const auto &[i, vc] : keys) {
                     const int c = compareValues(a->values[i], b->values[i], vc, caseInsensitive);
                     if (c != 0)
                         return descending ? c > 0 : c < 0;
                 }
                 return false;
-            });
+            };
+            // Records loaded from a file usually come in index order already.
+            if (!std::is_sorted(order_.begin(), order_.end(), less))
+                std::stable_sort(order_.begin(), order_.end(), less);
         }
     }
     orderVersion_ = store_->version;

@@ -67,3 +67,34 @@ TEST(MemTableBulk, AppendingToAnIndexedTableKeepsTheOrderAndTheNewRecordCurrent)
         seen << t.field("Codice").asString();
     EXPECT_EQ(seen, QStringList({"a", "c", "m", "x"}));
 }
+
+TEST(MemTableBulk, IndexOrderHoldsForRecordsLoadedInOrderAndOutOfIt)
+{
+    MemTable t;
+    t.setFields({def("Codice", FieldType::String, 10), def("N", FieldType::Integer)});
+    IndexDef idx;
+    idx.name = QStringLiteral("ByCodice");
+    idx.fields = QStringLiteral("Codice;N");
+    idx.caseInsensitive = true;
+    t.addIndex(idx);
+    t.setActiveIndex(QStringLiteral("ByCodice"));
+    t.open();
+    std::vector<QVector<QVariant>> rows;
+    for (const char *c : {"a", "B", "b", "c"})
+        rows.push_back({QString::fromLatin1(c), qint64(rows.size())});
+    t.appendRecords(std::move(rows)); // already in index order
+    QStringList seen;
+    for (t.first(); !t.eof(); t.next())
+        seen << t.field("Codice").asString();
+    EXPECT_EQ(seen, QStringList({"a", "B", "b", "c"}));
+
+    rows.clear();
+    rows.push_back({QStringLiteral("A"), qint64(9)});
+    rows.push_back({QVariant(), qint64(0)});
+    t.appendRecords(std::move(rows));
+    seen.clear();
+    for (t.first(); !t.eof(); t.next())
+        seen << t.field("Codice").asString();
+    EXPECT_EQ(seen, QStringList({"", "a", "A", "B", "b", "c"}))
+        << "null first; equal texts without regard to case by the next field";
+}
