@@ -41,13 +41,7 @@ public:
         const quint64 le = qToLittleEndian(quint64(v));
         raw(&le, 8);
     }
-    void str(const QString &s)
-    {
-        u32(quint32(s.size()));
-        const qsizetype at = out.size();
-        out.resize(at + 2 * s.size());
-        qToLittleEndian<quint16>(s.utf16(), s.size(), out.data() + at);
-    }
+    void str(const QString &s) { bytes(s.toUtf8()); }
     void bytes(const QByteArray &b)
     {
         u32(quint32(b.size()));
@@ -87,11 +81,7 @@ public:
     QString str()
     {
         const quint32 n = u32();
-        if (qint64(n) * 2 > remaining())
-            damaged(QStringLiteral("il file è troncato"));
-        QString s(qsizetype(n), Qt::Uninitialized);
-        qFromLittleEndian<quint16>(take(2 * qsizetype(n)), n, s.data());
-        return s;
+        return QString::fromUtf8(take(qsizetype(n)), qsizetype(n));
     }
     QByteArray bytes()
     {
@@ -383,7 +373,11 @@ void LoadTableBin(MemTable &table, const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw Error(
             QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(path, file.errorString()));
-    LoadTableBinFromBytes(table, file.readAll(), path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(
+            QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(path, file.errorString()));
+    LoadTableBinFromBytes(table, bytes, path);
 }
 
 } // namespace vx9

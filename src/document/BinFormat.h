@@ -21,7 +21,8 @@
 //       date i64 Julian day, time i32 ms of the day (-1 invalid),
 //       date-time i64 Julian day + i32 ms
 //   nothing after the last record
-// where str is u32 count of UTF-16 units followed by the units.
+// where str is u32 count of bytes followed by the text in UTF-8 (half the
+// bytes of UTF-16 for the library's texts, and faster to load).
 namespace vx9 {
 
 class MemTable;

@@ -209,12 +209,15 @@ TEST(BinFormat, DamagedFilesFailWithoutHugeAllocations)
     t.field("A").setString(QStringLiteral("x"));
     t.post();
     const QByteArray good = TableBinBytes(t);
-    // Offsets: magic 0, version 8, field count 12, name length 16.
-    const qsizetype typeAt = 16 + 4 + 2;
+    // Offsets: magic 0, version 8, field count 12, name length 16, name 20.
+    // The file ends with the record count, then the record: mark, presence,
+    // text length and the text "x".
+    const qsizetype typeAt = 16 + 4 + 1;
+    const qsizetype recordAt = good.size() - (1 + 1 + 4 + 1);
     QByteArray badType = good;
     badType[typeAt] = char(200);
     QByteArray badMark = good;
-    badMark[good.size() - 2 - 4 - 1 - 1] = 'X';
+    badMark[recordAt] = 'X';
 
     struct Case
     {
@@ -225,7 +228,7 @@ TEST(BinFormat, DamagedFilesFailWithoutHugeAllocations)
         {"version", withU32At(good, 8, 2)},
         {"field count", withU32At(good, 12, 0xFFFFFFFFu)},
         {"string length", withU32At(good, 16, 0x7FFFFFFFu)},
-        {"record count", withU32At(good, good.size() - 4 - 2 - 1 - 1 - 4, 0xFFFFFFF0u)},
+        {"record count", withU32At(good, recordAt - 4, 0xFFFFFFF0u)},
         {"type", badType},
         {"record mark", badMark},
         {"trailing bytes", good + "x"},
