@@ -212,7 +212,7 @@ class CsvValues : public ::testing::TestWithParam<ValueCase>
 {
 };
 
-TEST_P(CsvValues, ReadAsThePartSays)
+TEST_P(CsvValues, ReadLikeTheCompanionWritesThem)
 {
     const ValueCase &c = GetParam();
     MemTable t;
