@@ -15,10 +15,7 @@ constexpr qsizetype kFlushSize = 1 << 16;
 // Payload bytes per Base64 line; a chunk of whole lines is encoded at a time
 // so that only one chunk's text is in memory.
 constexpr qsizetype kLineBytes = 57;
-constexpr qsizetype kLineChars = 76;
 constexpr qsizetype kChunkLines = 1024;
-
-const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 
 enum class Form { Value, Payload, Unwritable };
 
@@ -85,6 +82,44 @@ QByteArray payloadOf(FieldType type, const QVariant &v)
     }
 }
 
+// Appends the Base64 text of the bytes as lines of 76 characters, each ended
+// by CR LF; `n` is a whole number of lines' bytes except at the very end.
+// Written straight into the output buffer: a 200 MB attachment must not cost
+// an allocation and a copy per chunk.
+void appendBase64Lines(QByteArray &out, const unsigned char *p, qsizetype n)
+{
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const qsizetype lines = (n + kLineBytes - 1) / kLineBytes;
+    const qsizetype at = out.size();
+    out.resize(at + (n + 2) / 3 * 4 + lines * 2);
+    char *o = out.data() + at;
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype lineEnd = std::min(n, i + kLineBytes);
+        for (; i + 3 <= lineEnd; i += 3) {
+            const quint32 v = quint32(p[i]) << 16 | quint32(p[i + 1]) << 8 | p[i + 2];
+            o[0] = kAlphabet[v >> 18];
+            o[1] = kAlphabet[(v >> 12) & 63];
+            o[2] = kAlphabet[(v >> 6) & 63];
+            o[3] = kAlphabet[v & 63];
+            o += 4;
+        }
+        if (i < lineEnd) { // one or two bytes left, padded
+            const bool two = i + 1 < lineEnd;
+            const quint32 v = quint32(p[i]) << 16 | (two ? quint32(p[i + 1]) << 8 : 0);
+            o[0] = kAlphabet[v >> 18];
+            o[1] = kAlphabet[(v >> 12) & 63];
+            o[2] = two ? kAlphabet[(v >> 6) & 63] : '=';
+            o[3] = '=';
+            o += 4;
+            i = lineEnd;
+        }
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+}
+
 void appendAttribute(QByteArray &out, const char *name, const QByteArray &value)
 {
     out += ' ';
@@ -147,7 +182,7 @@ void DatapacketWriter::flush()
             throw WriteError(out_.errorString());
         done += qsizetype(n);
     }
-    buffer_.clear();
+    buffer_.resize(0); // keeps the allocation for the next text
 }
 
 void DatapacketWriter::maybeFlush()
@@ -266,16 +301,11 @@ void DatapacketWriter::writePayload(const QByteArray &name, const QByteArray &pa
     buffer_ += "<field name=\"" + name + "\" size=\"" + number(payload.size()) + "\">\r\n";
     if (!payload.isEmpty()) {
         buffer_ += "<![CDATA[\r\n";
+        const auto *bytes = reinterpret_cast<const unsigned char *>(payload.constData());
         const qsizetype chunkBytes = kLineBytes * kChunkLines;
         for (qsizetype offset = 0; offset < payload.size(); offset += chunkBytes) {
-            const qsizetype n = std::min(chunkBytes, payload.size() - offset);
-            const QByteArray text =
-                QByteArray::fromRawData(payload.constData() + offset, n).toBase64();
-            buffer_.reserve(buffer_.size() + text.size() + text.size() / kLineChars * 2 + 16);
-            for (qsizetype pos = 0; pos < text.size(); pos += kLineChars) {
-                buffer_.append(text.constData() + pos, std::min(kLineChars, text.size() - pos));
-                buffer_ += kCrLf;
-            }
+            appendBase64Lines(buffer_, bytes + offset,
+                              std::min(chunkBytes, payload.size() - offset));
             maybeFlush();
         }
         buffer_ += "]]>\r\n";

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTime>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <pugixml.hpp>
@@ -242,7 +243,7 @@ QByteArray payload(pugi::xml_node element)
     const pugi::xml_node first = element.first_child();
     if (first.type() == pugi::node_cdata) {
         const char *v = first.value();
-        return QByteArray::fromBase64(QByteArray::fromRawData(v, qsizetype(std::strlen(v))));
+        return decodeBase64Skipping(v, qsizetype(std::strlen(v)));
     }
     if (first.type() == pugi::node_pcdata) {
         // Written form of plain text: its markup characters escaped again.
@@ -264,7 +265,7 @@ QByteArray payload(pugi::xml_node element)
         }
         if (written.size() <= 12)
             return {};
-        return QByteArray::fromBase64(written.mid(9, written.size() - 12));
+        return decodeBase64Skipping(written.constData() + 9, written.size() - 12);
     }
     fail(QStringLiteral("Contenuto del campo %1 non valido")
              .arg(text(element.attribute("name").value())));
@@ -394,6 +395,57 @@ void replaceRows(MemTable &tmp, MemTable &table)
 }
 
 } // namespace
+
+QByteArray decodeBase64Skipping(const char *text, qsizetype size)
+{
+    // Attachments run to hundreds of megabytes. A lookup table with a path
+    // for whole groups of four characters decodes them several times faster
+    // than a character-class test per character, whose branches random data
+    // keeps mispredicting.
+    static const std::array<signed char, 256> kValue = [] {
+        std::array<signed char, 256> t;
+        t.fill(-1);
+        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        return t;
+    }();
+
+    QByteArray out(size / 4 * 3 + 3, Qt::Uninitialized);
+    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    const auto *const begin = o;
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    const auto *const end = p + size;
+    quint32 bits = 0;
+    int count = 0;
+    while (p < end) {
+        if (count == 0 && end - p >= 4) {
+            const int a = kValue[p[0]], b = kValue[p[1]], c = kValue[p[2]], d = kValue[p[3]];
+            if ((a | b | c | d) >= 0) {
+                const quint32 v =
+                    quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+                o[0] = static_cast<unsigned char>(v >> 16);
+                o[1] = static_cast<unsigned char>(v >> 8);
+                o[2] = static_cast<unsigned char>(v);
+                o += 3;
+                p += 4;
+                continue;
+            }
+        }
+        const int v = kValue[*p++];
+        if (v < 0)
+            continue;
+        bits = bits << 6 | quint32(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            *o++ = static_cast<unsigned char>(bits >> count);
+            bits &= (1u << count) - 1;
+        }
+    }
+    out.truncate(o - begin);
+    return out;
+}
 
 bool parseDocumentFile(const QString &path, pugi::xml_document &doc)
 {

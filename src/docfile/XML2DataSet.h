@@ -32,4 +32,9 @@ bool parseDocumentBytes(const QByteArray &bytes, pugi::xml_document &doc);
 // table is then left for the caller to empty.
 void ConvertXMLToDataSet(const pugi::xml_document &doc, const QString &section, MemTable &table);
 
+// Base64 text to bytes, skipping every character outside the standard
+// alphabet (line breaks, padding, anything stray); bits left over at the end
+// are dropped.
+QByteArray decodeBase64Skipping(const char *text, qsizetype size);
+
 } // namespace vx9

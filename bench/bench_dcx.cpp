@@ -1,0 +1,336 @@
+// Saving and opening a large document against the plain work it cannot avoid.
+//
+// The document: 20 attachments of 10 MiB in Link, 2,000 materials rows and
+// 500 technical-report lines. The baselines handle the same attachment bytes
+// the plainest way: encode them to Base64 in memory and write the text to a
+// file (save); read that file and decode it (open).
+//
+// Times come from Google Benchmark; the ratios (target: at most 2) follow.
+// Peak memory is measured in a fresh child process per phase, from the
+// kernel's high-water mark of resident memory (target: at most 3 times the
+// attachment bytes).
+
+#include "docfile/Document.h"
+#include "docfile/Progress.h"
+#include "document/TDati.h"
+#include "util/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+using namespace vx9;
+
+namespace {
+
+constexpr int kAttachments = 20;
+constexpr qsizetype kAttachmentBytes = qsizetype(10) << 20;
+constexpr int kMaterialRows = 2000;
+constexpr int kReportLines = 500;
+constexpr double kTotalAttachmentBytes = double(kAttachments) * double(kAttachmentBytes);
+
+QString g_dir; // scratch folder: program folder, documents, baseline files
+
+QString scratch(const char *name)
+{
+    return g_dir + u'/' + QLatin1String(name);
+}
+
+// Bytes that do not compress, quickly.
+QByteArray noise(qsizetype n, quint64 seed)
+{
+    QByteArray out(n, Qt::Uninitialized);
+    quint64 x = seed * 0x9E3779B97F4A7C15ull + 1;
+    auto *p = reinterpret_cast<unsigned char *>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        p[i] = static_cast<unsigned char>(x >> 24);
+    }
+    return out;
+}
+
+const std::vector<QByteArray> &attachments()
+{
+    static const std::vector<QByteArray> blobs = [] {
+        std::vector<QByteArray> v;
+        for (int i = 0; i < kAttachments; ++i)
+            v.push_back(noise(kAttachmentBytes, quint64(i + 1)));
+        return v;
+    }();
+    return blobs;
+}
+
+struct Document
+{
+    CollectingDialogs referenceMessages, messages;
+    NullProgress progress;
+    TDati dati{&referenceMessages, scratch("program")};
+    DocumentFile file{dati, messages, progress};
+};
+
+void fill(TDati &d)
+{
+    for (int i = 0; i < kMaterialRows; ++i) {
+        d.TArticoliNota.append();
+        d.TArticoliNota.field(QStringLiteral("Descrizione"))
+            .setString(QStringLiteral("Cavo FG16OR16 3G2,5 & accessori <%1>").arg(i));
+        d.TArticoliNota.field(QStringLiteral("Genere")).setString(QStringLiteral("CAVI"));
+        d.TArticoliNota.field(QStringLiteral("Marca")).setString(QStringLiteral("Marca"));
+        d.TArticoliNota.field(QStringLiteral("Modello")).setString(QString::number(i));
+        d.TArticoliNota.field(QStringLiteral("Norme"))
+            .setString(QStringLiteral("CEI 20-13; CEI UNEL 35016"));
+        d.TArticoliNota.post();
+    }
+    for (int i = 0; i < kReportLines; ++i) {
+        d.TRelazione.append();
+        d.TRelazione.field(QStringLiteral("Gruppo")).setString(QString(QChar(u'A' + i % 8)));
+        d.TRelazione.field(QStringLiteral("Tipo")).setInteger(i % 10 == 0 ? 1 : 0);
+        d.TRelazione.field(QStringLiteral("Testo"))
+            .setString(QStringLiteral("Paragrafo %1 della relazione tecnica: verifiche e "
+                                      "prove eseguite secondo CEI 64-8.\r\n")
+                           .arg(i)
+                           .repeated(4));
+        d.TRelazione.post();
+    }
+    for (int i = 0; i < kAttachments; ++i) {
+        d.Link.append();
+        d.Link.field(QStringLiteral("Link")).setString(QStringLiteral("allegato%1.pdf").arg(i));
+        d.Link.field(QStringLiteral("Contenuto")).setBytes(attachments()[i]);
+        d.Link.post();
+    }
+}
+
+Document &savedDocument()
+{
+    static std::unique_ptr<Document> doc = [] {
+        auto d = std::make_unique<Document>();
+        fill(d->dati);
+        return d;
+    }();
+    return *doc;
+}
+
+void writeBaseline(const QString &path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        std::abort();
+    for (const QByteArray &blob : attachments())
+        out.write(blob.toBase64());
+}
+
+// The same text saved the way any safe save must: into a new file, synced to
+// the disk, renamed over the previous one. Saving a document does this too.
+void writeBaselineDurably(const QString &path)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    {
+        QFile out(temporary);
+        if (!out.open(QIODevice::WriteOnly))
+            std::abort();
+        for (const QByteArray &blob : attachments())
+            out.write(blob.toBase64());
+        out.flush();
+        ::fdatasync(out.handle());
+    }
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()))
+        std::abort();
+}
+
+qsizetype readBaseline(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        std::abort();
+    return QByteArray::fromBase64(in.readAll()).size();
+}
+
+// Shortest time of one iteration, by benchmark name, for the ratios.
+std::map<std::string, double> g_best;
+
+template <typename Work> void timed(benchmark::State &state, const char *name, Work work)
+{
+    double best = 1e300;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    g_best[name] = best;
+    state.SetBytesProcessed(qint64(state.iterations()) * qint64(kTotalAttachmentBytes));
+}
+
+void BM_SaveDocument(benchmark::State &state)
+{
+    Document &doc = savedDocument();
+    timed(state, "save", [&] { doc.file.Salva(scratch("doc.DCX"), true); });
+}
+
+void BM_SaveBaseline(benchmark::State &state)
+{
+    attachments();
+    timed(state, "save-baseline", [] { writeBaseline(scratch("baseline.b64")); });
+}
+
+void BM_SaveBaselineDurable(benchmark::State &state)
+{
+    attachments();
+    timed(state, "save-baseline-durable",
+          [] { writeBaselineDurably(scratch("baseline-durable.b64")); });
+}
+
+void BM_OpenDocument(benchmark::State &state)
+{
+    if (!QFile::exists(scratch("doc.DCX")))
+        savedDocument().file.Salva(scratch("doc.DCX"), true);
+    timed(state, "open", [&] {
+        Document doc;
+        doc.file.Apri(scratch("doc.DCX"));
+        if (doc.dati.Link.recordCount() != kAttachments || !doc.messages.messages.isEmpty())
+            state.SkipWithError("the document did not read back");
+    });
+}
+
+void BM_OpenBaseline(benchmark::State &state)
+{
+    if (!QFile::exists(scratch("baseline.b64")))
+        writeBaseline(scratch("baseline.b64"));
+    timed(state, "open-baseline",
+          [] { benchmark::DoNotOptimize(readBaseline(scratch("baseline.b64"))); });
+}
+
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveBaselineDurable)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---------------------------------------------------------------- memory
+
+long statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Starts the high-water mark again from the current resident size, so that
+// the peak belongs to the phase and not to its preparation.
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// Runs one phase in this (fresh) process and prints its peak in kB.
+int runPhase(const QString &phase)
+{
+    std::unique_ptr<Document> doc;
+    if (phase == QLatin1String("save")) {
+        doc = std::make_unique<Document>();
+        fill(doc->dati);
+    } else if (phase == QLatin1String("save-baseline")) {
+        attachments();
+    } else if (phase == QLatin1String("open")) {
+        doc = std::make_unique<Document>();
+    }
+    const long before = statusKb("VmRSS:");
+    const bool reset = resetPeak();
+
+    if (phase == QLatin1String("save"))
+        doc->file.Salva(scratch("mem.DCX"), true);
+    else if (phase == QLatin1String("save-baseline"))
+        writeBaseline(scratch("mem.b64"));
+    else if (phase == QLatin1String("open"))
+        doc->file.Apri(scratch("doc.DCX"));
+    else if (phase == QLatin1String("open-baseline"))
+        readBaseline(scratch("baseline.b64"));
+    else
+        return 2;
+
+    std::printf("%ld %ld %d\n", before, statusKb("VmHWM:"), reset ? 1 : 0);
+    return 0;
+}
+
+void reportMemory()
+{
+    std::printf("\nPeak resident memory per phase (child process each; attachments %.0f MiB)\n",
+                kTotalAttachmentBytes / (1 << 20));
+    std::printf("%-14s %12s %12s %14s\n", "phase", "before MiB", "peak MiB", "peak/attach.");
+    for (const char *phase : {"save", "save-baseline", "open", "open-baseline"}) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--vx9-phase"), QString::fromLatin1(phase), g_dir});
+        child.waitForFinished(-1);
+        const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitCode() != 0 || f.size() != 3) {
+            std::printf("%-14s failed\n", phase);
+            continue;
+        }
+        const double before = f[0].toDouble() / 1024, peak = f[1].toDouble() / 1024;
+        std::printf("%-14s %12.0f %12.0f %13.2fx%s\n", phase, before, peak,
+                    peak * (1 << 20) / kTotalAttachmentBytes,
+                    f[2] == "1" ? "" : "  (peak includes preparation)");
+    }
+    QFile::remove(scratch("mem.DCX"));
+    QFile::remove(scratch("mem.b64"));
+}
+
+void reportRatios()
+{
+    std::printf("\nTime against the baseline (best iteration; target at most 2x)\n");
+    const auto ratio = [](const char *a, const char *b) {
+        if (!g_best.count(a) || !g_best.count(b))
+            return;
+        std::printf("%-5s %8.0f ms  %-22s %8.0f ms  ratio %.2fx\n", a, g_best[a] * 1000, b,
+                    g_best[b] * 1000, g_best[a] / g_best[b]);
+    };
+    ratio("save", "save-baseline");
+    // Saving syncs the new file to the disk before it replaces the old one;
+    // against a baseline that does the same, the rest of the work shows.
+    ratio("save", "save-baseline-durable");
+    ratio("open", "open-baseline");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--vx9-phase") == 0) {
+        g_dir = QString::fromLocal8Bit(argv[3]);
+        return runPhase(QString::fromLatin1(argv[2]));
+    }
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    g_dir = dir.path();
+    QDir().mkpath(scratch("program"));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    reportRatios();
+    if (QFile::exists(scratch("doc.DCX")) && QFile::exists(scratch("baseline.b64")))
+        reportMemory();
+    return 0;
+}
