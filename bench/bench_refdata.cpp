@@ -87,10 +87,20 @@ void BM_ImportFromWorkbooks(benchmark::State &state)
     checkSizes(state, d);
 }
 
-BENCHMARK(BM_LoadFromBinaryFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ImportFromWorkbooks)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Repeated, and compared by their medians: other programs running on the
+// machine move single measurements a good deal.
+BENCHMARK(BM_LoadFromBinaryFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportFromWorkbooks)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-// Keeps the mean time of each benchmark to print the ratio at the end.
+// Keeps the median time of each benchmark to print the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -99,9 +109,9 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                milliseconds[r.run_name.function_name] =
-                    r.real_accumulated_time * 1000.0 / double(r.iterations);
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" &&
+                !r.error_occurred)
+                milliseconds[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -133,7 +143,8 @@ int main(int argc, char **argv)
     const double xls = reporter.milliseconds["BM_ImportFromWorkbooks"];
     if (bin > 0 && xls > 0)
         std::printf("\nreference data (5,000 texts, 1,000 kinds, 500 standards):\n"
-                    "  binary files %.2f ms, workbooks %.2f ms: %.1fx faster (target 20x)\n",
+                    "  median: binary files %.2f ms, workbooks %.2f ms: %.1fx faster "
+                    "(target 20x)\n",
                     bin, xls, xls / bin);
     benchmark::Shutdown();
     return 0;

@@ -17,6 +17,10 @@ namespace {
 constexpr char kMagic[8] = {'V', 'X', '9', 'T', 'A', 'B', 'L', 'E'};
 constexpr quint32 kVersion = 1;
 constexpr quint8 kRecordMark = 0x1E;
+// What stands before each stored value of a record. The library repeats its
+// topics and types from row to row: a repeated value is read back as the
+// same shared text, which saves both the bytes and the allocations.
+constexpr quint8 kNull = 0, kValue = 1, kRepeated = 2;
 
 // Smallest encodings, to refuse counts that the remaining bytes cannot hold
 // before anything is allocated for them.
@@ -49,11 +53,17 @@ public:
     }
 };
 
+// Reads the layout from bytes in memory or straight from a file, through a
+// small buffer: a table's texts are decoded while they are still in the
+// cache, and no copy of the whole file is made.
 class Reader
 {
 public:
     Reader(const QByteArray &data, const QString &source)
         : p_(data.constData()), end_(p_ + data.size()), source_(source)
+    {}
+    Reader(QIODevice &device, qint64 size, const QString &source)
+        : device_(&device), deviceLeft_(size), source_(source)
     {}
 
     [[noreturn]] void damaged(const QString &why) const
@@ -63,13 +73,15 @@ public:
                         .arg(source_, why));
     }
 
-    qsizetype remaining() const { return end_ - p_; }
-    bool atEnd() const { return p_ == end_; }
+    qint64 remaining() const { return (end_ - p_) + deviceLeft_; }
+    bool atEnd() const { return remaining() == 0; }
 
     const char *take(qsizetype n)
     {
         if (n < 0 || n > remaining())
             damaged(QStringLiteral("il file è troncato"));
+        if (end_ - p_ < n)
+            refill(n);
         const char *at = p_;
         p_ += n;
         return at;
@@ -100,8 +112,35 @@ public:
     }
 
 private:
-    const char *p_;
-    const char *end_;
+    static constexpr qsizetype kChunk = 64 * 1024;
+
+    // Makes at least n bytes available from p_ (n is within remaining()).
+    void refill(qsizetype n)
+    {
+        const qsizetype kept = end_ - p_;
+        const qsizetype capacity = std::max(n, kChunk);
+        if (buffer_.size() < capacity) {
+            QByteArray bigger(capacity, Qt::Uninitialized);
+            std::memcpy(bigger.data(), p_, size_t(kept));
+            buffer_.swap(bigger);
+        } else {
+            std::memmove(buffer_.data(), p_, size_t(kept));
+        }
+        const qint64 wanted = std::min<qint64>(buffer_.size() - kept, deviceLeft_);
+        const qint64 got = device_->read(buffer_.data() + kept, wanted);
+        if (got != wanted)
+            throw Error(QStringLiteral("Impossibile leggere il file \"%1\": %2")
+                            .arg(source_, device_->errorString()));
+        deviceLeft_ -= got;
+        p_ = buffer_.constData();
+        end_ = p_ + kept + got;
+    }
+
+    const char *p_ = nullptr;
+    const char *end_ = nullptr;
+    QIODevice *device_ = nullptr;
+    qint64 deviceLeft_ = 0;
+    QByteArray buffer_;
     QString source_;
 };
 
@@ -197,9 +236,8 @@ struct Contents
     std::vector<QVector<QVariant>> rows;
 };
 
-Contents parse(const QByteArray &bytes, const QString &source)
+Contents parse(Reader &r)
 {
-    Reader r(bytes, source);
     if (r.remaining() < qsizetype(sizeof kMagic) ||
         std::memcmp(r.take(sizeof kMagic), kMagic, sizeof kMagic) != 0)
         r.damaged(QStringLiteral("l'intestazione non è valida"));
@@ -268,17 +306,44 @@ Contents parse(const QByteArray &bytes, const QString &source)
             r.damaged(QStringLiteral("il record %1 non è valido").arg(n + 1));
         QVector<QVariant> values(c.fields.size());
         for (int i : stored) {
-            const quint8 present = r.u8();
-            if (present > 1)
-                r.damaged(QStringLiteral("il record %1 non è valido").arg(n + 1));
-            if (present)
+            switch (r.u8()) {
+            case kNull:
+                break;
+            case kValue:
                 values[i] = readValue(r, valueClass(c.fields[i].type));
+                break;
+            case kRepeated:
+                if (n == 0 || !c.rows.back()[i].isValid())
+                    r.damaged(QStringLiteral("il record %1 non è valido").arg(n + 1));
+                values[i] = c.rows.back()[i]; // shares the text, no copy
+                break;
+            default:
+                r.damaged(QStringLiteral("il record %1 non è valido").arg(n + 1));
+            }
         }
         c.rows.push_back(std::move(values));
     }
     if (!r.atEnd())
         r.damaged(QStringLiteral("ci sono dati oltre la fine della tabella"));
     return c;
+}
+
+void apply(MemTable &table, Contents c)
+{
+    const QString active = table.activeIndex();
+    table.close();
+    table.setFields(c.fields);
+    table.clearIndexes();
+    bool keepActive = false;
+    for (const IndexDef &d : c.indexes) {
+        table.addIndex(d);
+        keepActive = keepActive || d.name.compare(active, Qt::CaseInsensitive) == 0;
+    }
+    table.open();
+    table.appendRecords(std::move(c.rows));
+    if (keepActive)
+        table.setActiveIndex(active);
+    table.first();
 }
 
 } // namespace
@@ -327,13 +392,20 @@ QByteArray TableBinBytes(MemTable &table)
     if (!table.activeIndex().isEmpty())
         view.setActiveIndex(table.activeIndex());
     w.u32(quint32(view.recordCount()));
+    QVector<QVariant> previous(fields.size());
     for (view.first(); !view.eof(); view.next()) {
         w.u8(kRecordMark);
         for (int i : stored) {
             const QVariant v = view.field(i).value();
-            w.u8(v.isValid() ? 1 : 0);
-            if (v.isValid())
+            if (!v.isValid()) {
+                w.u8(kNull);
+            } else if (previous[i].isValid() && v == previous[i]) {
+                w.u8(kRepeated);
+            } else {
+                w.u8(kValue);
                 writeValue(w, valueClass(fields[i].type), v);
+            }
+            previous[i] = v;
         }
     }
     return w.out;
@@ -350,21 +422,8 @@ void SaveTableBin(MemTable &table, const QString &path)
 
 void LoadTableBinFromBytes(MemTable &table, const QByteArray &bytes, const QString &sourceName)
 {
-    Contents c = parse(bytes, sourceName);
-    const QString active = table.activeIndex();
-    table.close();
-    table.setFields(c.fields);
-    table.clearIndexes();
-    bool keepActive = false;
-    for (const IndexDef &d : c.indexes) {
-        table.addIndex(d);
-        keepActive = keepActive || d.name.compare(active, Qt::CaseInsensitive) == 0;
-    }
-    table.open();
-    table.appendRecords(std::move(c.rows));
-    if (keepActive)
-        table.setActiveIndex(active);
-    table.first();
+    Reader r(bytes, sourceName);
+    apply(table, parse(r));
 }
 
 void LoadTableBin(MemTable &table, const QString &path)
@@ -373,11 +432,8 @@ void LoadTableBin(MemTable &table, const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw Error(
             QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(
-            QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(path, file.errorString()));
-    LoadTableBinFromBytes(table, bytes, path);
+    Reader r(file, file.size(), path);
+    apply(table, parse(r));
 }
 
 } // namespace vx9

@@ -16,7 +16,8 @@
 //   u32 index count, then per index: str name, str fields, str display name,
 //       u8 flags (1 descending, 2 case-insensitive, 4 not maintained, 8 unique)
 //   u32 record count, then per record: u8 0x1E, and per stored field u8 0
-//       (null) or u8 1 and the value by the field's value class: text str,
+//       (null), u8 2 (the same value as the previous record's) or u8 1 and
+//       the value by the field's value class: text str,
 //       bytes u32 length + bytes, integer i64, float f64, Boolean u8,
 //       date i64 Julian day, time i32 ms of the day (-1 invalid),
 //       date-time i64 Julian day + i32 ms

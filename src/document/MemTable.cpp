@@ -865,17 +865,25 @@ void MemTable::appendRecords(std::vector<QVector<QVariant>> rows)
     requireActive();
     checkBrowseMode();
     const int n = fieldCount();
+    // Only the slots that need a look are touched: a loaded table is large.
+    std::vector<int> autoIncs, unstored;
+    for (int i = 0; i < n; ++i) {
+        const FieldDef &d = store_->fields[i];
+        if (!d.isStored())
+            unstored.push_back(i);
+        else if (d.type == FieldType::AutoInc)
+            autoIncs.push_back(i);
+    }
     auto &recs = store_->records;
     recs.reserve(recs.size() + rows.size());
     for (auto &values : rows) {
-        values.resize(n);
-        for (int i = 0; i < n; ++i) {
-            const FieldDef &d = store_->fields[i];
-            if (!d.isStored())
-                values[i] = QVariant();
-            else if (d.type == FieldType::AutoInc && values[i].isValid())
+        if (values.size() != n)
+            values.resize(n);
+        for (int i : unstored)
+            values[i] = QVariant();
+        for (int i : autoIncs)
+            if (values[i].isValid())
                 store_->autoInc = std::max(store_->autoInc, values[i].toLongLong());
-        }
         auto rec = std::make_unique<Record>();
         rec->id = store_->nextId++;
         rec->values = std::move(values);

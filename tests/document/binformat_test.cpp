@@ -218,6 +218,9 @@ TEST(BinFormat, DamagedFilesFailWithoutHugeAllocations)
     badType[typeAt] = char(200);
     QByteArray badMark = good;
     badMark[recordAt] = 'X';
+    QByteArray repeatFirst = good; // "as the previous record" in the first one
+    repeatFirst[recordAt + 1] = 2;
+    repeatFirst.chop(4 + 1);
 
     struct Case
     {
@@ -231,6 +234,7 @@ TEST(BinFormat, DamagedFilesFailWithoutHugeAllocations)
         {"record count", withU32At(good, recordAt - 4, 0xFFFFFFF0u)},
         {"type", badType},
         {"record mark", badMark},
+        {"repeat in the first record", repeatFirst},
         {"trailing bytes", good + "x"},
         {"empty", QByteArray()},
     };
@@ -270,4 +274,75 @@ TEST(BinFormat, FilesOnDisk)
     } catch (const Error &e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Impossibile scrivere il file")));
     }
+}
+
+TEST(BinFormat, FilesLargerThanTheReadBufferLoadBackAndTheirTruncationsFail)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Grande.bin"));
+    MemTable t;
+    t.setFields({def("N", FieldType::Integer), def("Testo", FieldType::Memo)});
+    t.open();
+    // Texts of every size around the 64 KB read buffer, one far beyond it.
+    for (int n : {0, 1, 65535, 65536, 65537, 300000, 17, 70000}) {
+        t.append();
+        t.field("N").setInteger(n);
+        t.field("Testo").setString(QString(n, QChar(u'a' + n % 26)) + QStringLiteral("è"));
+        t.post();
+    }
+    SaveTableBin(t, path);
+    MemTable back;
+    LoadTableBin(back, path);
+    ASSERT_EQ(back.recordCount(), t.recordCount());
+    for (t.first(), back.first(); !t.eof(); t.next(), back.next())
+        EXPECT_EQ(back.field("Testo").asString(), t.field("Testo").asString())
+            << t.field("N").asInteger();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    for (qsizetype cut :
+         {qsizetype(10), qsizetype(65536), qsizetype(65540), whole.size() / 2, whole.size() - 1}) {
+        const QString cutPath = dir.filePath(QStringLiteral("Tagliato.bin"));
+        QFile out(cutPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(whole.left(cut));
+        out.close();
+        try {
+            LoadTableBin(back, cutPath);
+            FAIL() << "cut at " << cut;
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(cutPath)) << e.message().toStdString();
+        }
+        EXPECT_EQ(back.recordCount(), t.recordCount()) << "the table stays as it was";
+    }
+}
+
+TEST(BinFormat, RepeatedValuesAreWrittenOnceAndReadBackShared)
+{
+    MemTable t;
+    t.setFields({def("Argomento", FieldType::String, 50), def("N", FieldType::Integer)});
+    t.open();
+    const QString topic = QString(40, u'x');
+    for (int i = 0; i < 50; ++i) {
+        t.append();
+        if (i != 25)
+            t.field("Argomento").setString(topic);
+        t.field("N").setInteger(i / 10);
+        t.post();
+    }
+    const QByteArray bytes = TableBinBytes(t);
+    EXPECT_LT(bytes.size(), 3 * topic.size() + 50 * 12) << "the topic is written where it changes";
+    MemTable back;
+    LoadTableBinFromBytes(back, bytes, QStringLiteral("x.bin"));
+    int i = 0;
+    for (back.first(); !back.eof(); back.next(), ++i) {
+        EXPECT_EQ(back.field("Argomento").isNull(), i == 25);
+        if (i != 25) {
+            EXPECT_EQ(back.field("Argomento").asString(), topic);
+        }
+        EXPECT_EQ(back.field("N").asInteger(), i / 10);
+    }
+    EXPECT_EQ(i, 50);
 }
