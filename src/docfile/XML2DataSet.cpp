@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTime>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -110,17 +111,19 @@ void defineFields(pugi::xml_node fielddefs, MemTable &tmp)
         FieldDef d;
         d.name = text(def.attribute("name").value());
         const QString word = text(def.attribute("datatype").value());
-        d.size = int(wholeNumber(def.attribute("fieldsize"), "fieldsize", true));
+        const qint64 size = wholeNumber(def.attribute("fieldsize"), "fieldsize", true);
         d.required = qstrcmp(def.attribute("required").as_string("false"), "true") == 0;
         FieldType type;
         if (!datapacketTypeFromWord(word, type) || isNested(type))
             fail(QStringLiteral("Campo %1 di tipo %2 non gestito").arg(d.name, word));
-        if (d.size < 0)
+        if (size < 0 || size > std::numeric_limits<int>::max())
             fail(QStringLiteral("Dimensione del campo %1 non valida").arg(d.name));
+        d.size = int(size);
         d.type = type;
         d.displayLabel = text(def.attribute("displaylabel").value());
         d.editMask = text(def.attribute("editmask").value());
-        d.displayWidth = int(wholeNumber(def.attribute("displaywidth"), "displaywidth", true));
+        const qint64 width = wholeNumber(def.attribute("displaywidth"), "displaywidth", true);
+        d.displayWidth = int(std::clamp<qint64>(width, 0, std::numeric_limits<int>::max()));
         d.readOnly = qstrcmp(def.attribute("readonly").value(), "true") == 0;
         defs << d;
     }

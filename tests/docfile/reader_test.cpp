@@ -211,6 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
             "SizeOfADefinitionNotANumber",
             QByteArray(fielddef("F", "string", 20)).replace("fieldsize=\"20\"", "fieldsize=\"x\""),
             ""},
+        FailCase{"SizeOfADefinitionOutOfRange",
+                 QByteArray(fielddef("F", "string", 20))
+                     .replace("fieldsize=\"20\"", "fieldsize=\"99999999999\""),
+                 ""},
         FailCase{"RepeatedDefinition", fielddef("F", "string", 20) + fielddef("f", "integer"), ""}),
     [](const auto &info) { return std::string(info.param.label); });
 
