@@ -124,11 +124,25 @@ int main(int argc, char **argv)
                 QStringLiteral("resave vuole il file da leggere e quello da scrivere"));
         return resave(args[1], args[2]);
     }
-    if (command == QLatin1String("compose"))
-        return runCompose(args.mid(1));
-    if (command == QLatin1String("refdata"))
-        return runRefdata(args.mid(1));
-    if (command == QLatin1String("csv"))
-        return runCsv(args.mid(1));
+    // Commands implemented elsewhere, with the number of arguments each takes.
+    struct Command
+    {
+        const char *name;
+        int arguments;
+        const char *usage;
+        int (*run)(const QStringList &);
+    };
+    static const Command commands[] = {
+        {"compose", 2, "compose vuole la descrizione JSON e il file da scrivere", runCompose},
+        {"refdata", 0, "refdata non vuole argomenti", runRefdata},
+        {"csv", 1, "csv vuole un file", runCsv},
+    };
+    for (const Command &c : commands) {
+        if (command != QLatin1String(c.name))
+            continue;
+        if (args.size() != c.arguments + 1)
+            return usageError(QString::fromUtf8(c.usage));
+        return c.run(args.mid(1));
+    }
     return usageError(QStringLiteral("comando sconosciuto: %1").arg(command));
 }
