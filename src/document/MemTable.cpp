@@ -348,6 +348,7 @@ void MemTable::clearFields()
     requireClosed(*store_, name_);
     store_->fields.clear();
     store_->rebuildNames();
+    fieldChange_.clear(); // keyed by position: they would land on new fields
     Q_EMIT structureChanged();
 }
 

@@ -306,7 +306,7 @@ TEST_F(DatiFixture, ReportDetailIsOrderedByChapterLineAndId)
     dati->ConvertiRelazioni();
     EXPECT_EQ(r.activeIndex(), QString()) << "the previous order comes back";
     EXPECT_EQ(r.bookmark(), mark);
-    EXPECT_EQ(dialogs.messages.filter("Z"), QStringList({"Z"}));
+    EXPECT_EQ(dialogs.messages.count("Z"), 1) << "the unknown letter is shown once";
 
     QStringList got;
     MemTable &d = dati->DettaglioRelazioni;
