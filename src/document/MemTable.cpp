@@ -332,8 +332,8 @@ Field MemTable::field(const QString &name)
 void MemTable::requireActive() const
 {
     if (state_ == State::Inactive)
-        throw Error(QStringLiteral("%1: Cannot perform this operation on a closed dataset")
-                        .arg(name_));
+        throw Error(
+            QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name_));
 }
 
 static void requireClosed(const TableStore &store, const QString &name)
@@ -844,8 +844,8 @@ void MemTable::deleteRecord()
     if (state_ == State::Edit)
         cancel();
     if (order().empty() || !current_)
-        throw Error(QStringLiteral("%1: Cannot perform this operation on an empty dataset")
-                        .arg(name_));
+        throw Error(
+            QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name_));
     if (beforeDelete)
         beforeDelete(*this);
     Record *victim = current_;
@@ -854,8 +854,8 @@ void MemTable::deleteRecord()
     for (MemTable *v : store_->views)
         v->notifyStoreChanged(victim);
     auto &recs = store_->records;
-    recs.erase(std::find_if(recs.begin(), recs.end(),
-                            [&](const auto &r) { return r.get() == victim; }));
+    recs.erase(
+        std::find_if(recs.begin(), recs.end(), [&](const auto &r) { return r.get() == victim; }));
     store_->changed(nullptr);
     if (afterDelete)
         afterDelete(*this);

@@ -103,7 +103,7 @@ public:
     const QVector<FieldDef> &fields() const;
     int fieldCount() const { return int(fields().size()); }
     int fieldIndex(const QString &name) const; // -1 when there is none
-    Field field(const QString &name);           // raises when there is none
+    Field field(const QString &name);          // raises when there is none
     Field field(int index) { return Field(this, index); }
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
 
@@ -174,8 +174,8 @@ public:
     void checkBrowseMode();
 
     // --- events, set by the owner ---
-    Event afterInsert, beforePost, afterPost, beforeDelete, afterDelete, afterCancel,
-        onCalcFields, afterScroll;
+    Event afterInsert, beforePost, afterPost, beforeDelete, afterDelete, afterCancel, onCalcFields,
+        afterScroll;
     void setFieldChange(const QString &field, FieldEvent handler);
 
     // While disabled, bound controls are not told about changes.
@@ -218,7 +218,7 @@ private:
 
     State state_ = State::Inactive;
     bool modified_ = false;
-    Record buffer_;                 // the record being edited or inserted
+    Record buffer_;                  // the record being edited or inserted
     Record *insertBefore_ = nullptr; // where an inserted record goes
     Record *current_ = nullptr;
     int pos_ = -1;
