@@ -86,6 +86,12 @@ bool isBlobType(FieldType type);
 
 struct FieldDef
 {
+    FieldDef() = default;
+    FieldDef(const QString &name, FieldType type, int size = 0)
+        : name(name), type(type), size(size)
+    {
+    }
+
     QString name;
     FieldType type = FieldType::String;
     int size = 0;

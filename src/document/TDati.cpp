@@ -14,19 +14,12 @@ namespace {
 
 FieldDef S(const char *name, int size)
 {
-    FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = FieldType::String;
-    d.size = size;
-    return d;
+    return FieldDef(QString::fromLatin1(name), FieldType::String, size);
 }
 
 FieldDef typed(const char *name, FieldType type)
 {
-    FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    return d;
+    return FieldDef(QString::fromLatin1(name), type);
 }
 
 FieldDef BOOL(const char *name)

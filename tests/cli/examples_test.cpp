@@ -15,31 +15,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "ToolFolder.h"
+
 namespace {
 
 const char *const kTool = VX9_PROGRAM_DIR "/vx9dico-tool";
 
-struct ToolRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 ToolRun runTool(const QStringList &args)
 {
-    QProcess p;
-    p.start(QString::fromUtf8(kTool), args);
-    ToolRun run;
-    if (!p.waitForStarted(-1)) {
-        run.err = "vx9dico-tool non avviato: " + p.errorString().toUtf8();
-        return run;
-    }
-    p.waitForFinished(-1);
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = p.readAllStandardOutput();
-    run.err = p.readAllStandardError();
-    return run;
+    return runTool(QString::fromUtf8(kTool), args);
 }
 
 QString examplePath(const QString &name)

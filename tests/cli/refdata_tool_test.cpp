@@ -8,41 +8,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "ToolFolder.h"
+
 namespace {
 
-struct ToolRun
-{
-    int exitCode = -1;
-    QByteArray out, err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
-
 // The tool in a program folder of its own, with the test workbooks beside it.
-struct RefdataTool : ::testing::Test
+struct RefdataTool : ToolFolder
 {
-    QTemporaryDir dir;
-    QString programDir, tool;
-
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        programDir = dir.filePath(QStringLiteral("program"));
-        ASSERT_TRUE(QDir().mkpath(programDir));
-        tool = programDir + QStringLiteral("/vx9dico-tool");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/vx9dico-tool"), tool));
-        QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        ToolFolder::SetUp();
         const QDir workbooks(QStringLiteral(VX9_FIXTURES "/xls/refdata"));
         for (const QFileInfo &f : workbooks.entryInfoList(QDir::Files))
             ASSERT_TRUE(QFile::copy(f.filePath(), programDir + u'/' + f.fileName()));
-    }
-
-    ToolRun run(const QStringList &args) const
-    {
-        QProcess p;
-        p.start(tool, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                p.readAllStandardOutput(), p.readAllStandardError()};
     }
 
     QString writeFile(const char *name, const QByteArray &bytes) const

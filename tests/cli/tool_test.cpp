@@ -3,6 +3,8 @@
 #include "document/TDati.h"
 #include "util/Dialogs.h"
 
+#include "ToolFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -17,47 +19,15 @@ using namespace vx9;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QByteArray out, err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
-
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The tool runs from a program folder of its own: the settings file that the
-// declaration's rules write while a document loads, and the missing
-// reference data, stay inside the test.
-struct Tool : ::testing::Test
+struct Tool : ToolFolder
 {
-    QTemporaryDir dir;
-    QString programDir, tool;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        programDir = dir.filePath(QStringLiteral("program"));
-        ASSERT_TRUE(QDir().mkpath(programDir));
-        tool = programDir + QStringLiteral("/vx9dico-tool");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/vx9dico-tool"), tool));
-        QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
-    }
-
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-
-    Result run(const QStringList &args) const
-    {
-        QProcess p;
-        p.start(tool, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                p.readAllStandardOutput(), p.readAllStandardError()};
-    }
 
     // A small document written by the program's own save.
     void writeDocument(const QString &file) const
@@ -95,7 +65,7 @@ QJsonObject firstRow(const QJsonObject &json, const char *table)
 
 TEST_F(Tool, HelpPrintsTheUsage)
 {
-    const Result r = run({QStringLiteral("--help")});
+    const ToolRun r = run({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.startsWith("Uso: vx9dico-tool")) << r.out.constData();
     EXPECT_TRUE(r.out.contains("dump FILE.DCX"));
@@ -110,7 +80,7 @@ TEST_F(Tool, WrongCommandsExitWithTheUsage)
                                  {QStringLiteral("resave"), QStringLiteral("a")},
                                  {QStringLiteral("stampa")}};
     for (const QStringList &args : cases) {
-        const Result r = run(args);
+        const ToolRun r = run(args);
         EXPECT_EQ(r.exitCode, 2) << qPrintable(args.join(' '));
         EXPECT_TRUE(r.err.contains("Uso: vx9dico-tool")) << qPrintable(args.join(' '));
         EXPECT_TRUE(r.out.isEmpty());
@@ -120,7 +90,7 @@ TEST_F(Tool, WrongCommandsExitWithTheUsage)
 TEST_F(Tool, DumpPrintsTheDocumentAsJson)
 {
     writeDocument(path("doc.DCX"));
-    const Result r = run({QStringLiteral("dump"), path("doc.DCX")});
+    const ToolRun r = run({QStringLiteral("dump"), path("doc.DCX")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonObject json = r.json();
     EXPECT_EQ(json[QStringLiteral("file")].toString(), path("doc.DCX"));
@@ -164,7 +134,7 @@ TEST_F(Tool, DumpReportsDamagedSectionsAndStillSucceeds)
     f.write(bytes);
     f.close();
 
-    const Result r = run({QStringLiteral("dump"), path("bad.DCX")});
+    const ToolRun r = run({QStringLiteral("dump"), path("bad.DCX")});
     EXPECT_EQ(r.exitCode, 0);
     const QJsonObject json = r.json();
     EXPECT_EQ(json["messages"].toArray(),
@@ -180,7 +150,7 @@ TEST_F(Tool, DumpOfAFileThatIsNoDocumentFails)
     f.write("\xff\xd8\xff\xe0 not a document");
     f.close();
 
-    const Result r = run({QStringLiteral("dump"), path("picture.DCX")});
+    const ToolRun r = run({QStringLiteral("dump"), path("picture.DCX")});
     EXPECT_EQ(r.exitCode, 1);
     const QJsonObject json = r.json();
     EXPECT_EQ(json["nomeFile"].toString(), QStringLiteral("Senza Nome"));
@@ -195,7 +165,7 @@ TEST_F(Tool, DumpOfAFileThatIsNoDocumentFails)
 TEST_F(Tool, ResaveWritesTheSameDocument)
 {
     writeDocument(path("doc.DCX"));
-    const Result r = run({QStringLiteral("resave"), path("doc.DCX"), path("copy.DCX")});
+    const ToolRun r = run({QStringLiteral("resave"), path("doc.DCX"), path("copy.DCX")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
 
     const QRegularExpression when(QStringLiteral(
@@ -209,7 +179,7 @@ TEST_F(Tool, ResaveWritesTheSameDocument)
 TEST_F(Tool, ResaveFailuresExitWithOne)
 {
     writeDocument(path("doc.DCX"));
-    Result r = run({QStringLiteral("resave"), path("doc.DCX"), path("missing/copy.DCX")});
+    ToolRun r = run({QStringLiteral("resave"), path("doc.DCX"), path("missing/copy.DCX")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.startsWith("Impossibile salvare il file ")) << r.err.constData();
 

@@ -238,9 +238,10 @@ TEST_F(DocumentFileTest, FileHasTheDocumentLayout)
         const QByteArray open = QByteArray("<") + order[i] + "><datapacket ";
         const qsizetype found = bytes.indexOf(open, at);
         ASSERT_GT(found, at - 1) << order[i];
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(bytes.mid(found - 18 - qstrlen(order[i - 1]), 15), "</datapacket>\r\n")
                 << order[i];
+        }
         at = found;
     }
     // The only bare line feeds follow the declaration and the root.

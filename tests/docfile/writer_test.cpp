@@ -12,11 +12,7 @@ namespace {
 
 FieldDef def(const char *name, FieldType type, int size = 0)
 {
-    FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    d.size = size;
-    return d;
+    return FieldDef(QString::fromLatin1(name), type, size);
 }
 
 const QDateTime kWhen(QDate(2024, 3, 7), QTime(9, 5, 3, 7));

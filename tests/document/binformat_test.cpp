@@ -14,11 +14,7 @@ namespace {
 
 FieldDef def(const char *name, FieldType type, int size = 0)
 {
-    FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    d.size = size;
-    return d;
+    return FieldDef(QString::fromLatin1(name), type, size);
 }
 
 // One field of every value class, a calculated field, options and indexes.

@@ -13,11 +13,7 @@ namespace {
 
 FieldDef def(const char *name, FieldType type, int size = 0)
 {
-    FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    d.size = size;
-    return d;
+    return FieldDef(QString::fromLatin1(name), type, size);
 }
 
 // Id AutoInc, Descrizione String(200), Flag Boolean, Giorno Date, Nota Memo,

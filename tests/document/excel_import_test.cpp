@@ -20,11 +20,7 @@ QString fixture(const char *name)
 
 FieldDef def(const char *name, FieldType type, int size = 0)
 {
-    FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    d.size = size;
-    return d;
+    return FieldDef(QString::fromLatin1(name), type, size);
 }
 
 QString importError(const QString &file, MemTable &t, int sheet = 1,
