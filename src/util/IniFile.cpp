@@ -4,6 +4,7 @@
 #include "util/Error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <utility>
@@ -204,8 +205,13 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         lines.push_back({entry, kNewLine});
     } else if (const qsizetype at = findKey(lines, range, keyName); at >= 0) {
         const ParsedLine p = parse(lines[at].text);
-        if (p.hasValue && p.value == trimmed(cp1252Filter(clean)))
+        if (p.hasValue && p.value == trimmed(cp1252Filter(clean))) {
+            // Nothing to change, but a file that cannot be written still
+            // refuses the write, as the profile functions do.
+            if (!QFileInfo(path_).isWritable())
+                throwUnableToWrite(path_);
             return;
+        }
         QString &text = lines[at].text;
         const qsizetype eq = text.indexOf(u'=');
         text = eq >= 0 ? text.left(eq + 1) + clean : entry;

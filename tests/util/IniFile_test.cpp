@@ -204,6 +204,12 @@ TEST_F(IniFileTest, ReadOnlyFileAndFolderAreNotWritten)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     expectUnableToWrite(path);
     EXPECT_EQ(bytes(), "[Dico]\r\nSettore=vecchio\r\n");
+    try {
+        IniFile(path).writeString("Dico", "Settore", "vecchio");
+        ADD_FAILURE() << "writing the value the file already holds is refused too";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + path);
+    }
 
     const QString folder = dir.filePath("solalettura");
     ASSERT_TRUE(QDir().mkdir(folder));
