@@ -350,6 +350,12 @@ FIRM = ("Elettroimpianti Rossi S.n.c. di Rossi Marco & C. - Via dei Tessitori 14
         "24047 Treviglio (BG) - Tel. 0363 459871 - P.IVA 03456780166")
 
 
+def write_attachment(out, name, page, title):
+    """An attached document: the PDF and, beside it, its thumbnail."""
+    write_pdf(os.path.join(out, name + ".pdf"), page, title)
+    write_thumbnail(os.path.join(out, name + ".png"), page)
+
+
 def page_frame(title, subtitle, reference, footer):
     p = Page()
     p.text(40, 805, 7.5, FIRM)
@@ -436,8 +442,7 @@ def flat_schema(out):
     ]
     for i, line in enumerate(notes):
         p.text(40, bottom - 24 - i * 11, 7.5, line)
-    write_pdf(os.path.join(out, "Schema_unifilare_QG.pdf"), p, "Schema unifilare QG")
-    write_thumbnail(os.path.join(out, "Schema_unifilare_QG.png"), p)
+    write_attachment(out, "Schema_unifilare_QG", p, "Schema unifilare QG")
 
 
 def flat_plan(out):
@@ -481,8 +486,7 @@ def flat_plan(out):
              ["Ripostiglio", "2 m²", "-", "1", "- / -", "1"],
              ["Balcone", "6 m²", "-", "1", "- / -", "1"],
              ["Cantina", "8 m²", "1", "1", "- / -", "6"]])
-    write_pdf(os.path.join(out, "Planimetria_punti.pdf"), p, "Planimetria punti di utilizzo")
-    write_thumbnail(os.path.join(out, "Planimetria_punti.png"), p)
+    write_attachment(out, "Planimetria_punti", p, "Planimetria punti di utilizzo")
 
 
 def shop_schema(out):
@@ -520,8 +524,7 @@ def shop_schema(out):
     ]
     for i, line in enumerate(notes):
         p.text(40, bottom - 24 - i * 11, 7.5, line)
-    write_pdf(os.path.join(out, "Schema_QG_negozio.pdf"), p, "Schema unifilare QG negozio")
-    write_thumbnail(os.path.join(out, "Schema_QG_negozio.png"), p)
+    write_attachment(out, "Schema_QG_negozio", p, "Schema unifilare QG negozio")
 
 
 def shop_measures(out):
@@ -560,8 +563,7 @@ def shop_measures(out):
     ]
     for i, line in enumerate(others):
         p.text(40, y - 38 - i * 11, 8, line)
-    write_pdf(os.path.join(out, "Rapporto_verifiche.pdf"), p, "Rapporto verifiche e misure")
-    write_thumbnail(os.path.join(out, "Rapporto_verifiche.png"), p)
+    write_attachment(out, "Rapporto_verifiche", p, "Rapporto verifiche e misure")
 
 
 def workshop_pv_schema(out):
@@ -623,8 +625,7 @@ def workshop_pv_schema(out):
              ["Corrente di cortocircuito (STC)", "11,4 A"],
              ["Potenza inverter (c.a.)", "6,0 kW trifase 400 V"],
              ["Produzione attesa", "circa 6.900 kWh/anno"]], size=7.5, height=15)
-    write_pdf(os.path.join(out, "Schema_FV_6kWp.pdf"), p, "Schema unifilare impianto FV")
-    write_thumbnail(os.path.join(out, "Schema_FV_6kWp.png"), p)
+    write_attachment(out, "Schema_FV_6kWp", p, "Schema unifilare impianto FV")
 
 
 def workshop_pv_tests(out):
@@ -658,8 +659,7 @@ def workshop_pv_tests(out):
            " dell'arresto per mancanza rete: esito positivo.")
     p.text(40, y - 34, 8, "Rapporto di autotest dell'inverter e dichiarazione del costruttore"
            " alla CEI 0-21 allegati al regolamento di esercizio.")
-    write_pdf(os.path.join(out, "Verbale_prove_FV.pdf"), p, "Verbale di prova impianto FV")
-    write_thumbnail(os.path.join(out, "Verbale_prove_FV.png"), p)
+    write_attachment(out, "Verbale_prove_FV", p, "Verbale di prova impianto FV")
 
 
 def main(argv):
