@@ -1,7 +1,7 @@
 #include "cli/JsonTable.h"
 
 #include "docfile/TypeWords.h"
-#include "document/MemTable.h"
+#include "memtable/MemTable.h"
 
 #include <QJsonArray>
 

@@ -4,7 +4,7 @@
 #include <QJsonValue>
 #include <QVariant>
 
-#include "document/FieldTypes.h"
+#include "memtable/FieldTypes.h"
 
 namespace vx9 {
 

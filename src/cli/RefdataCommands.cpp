@@ -1,8 +1,8 @@
 #include "cli/RefdataCommands.h"
 
 #include "cli/JsonTable.h"
-#include "document/CsvFormat.h"
-#include "document/MemTable.h"
+#include "memtable/CsvFormat.h"
+#include "memtable/MemTable.h"
 #include "document/TDati.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"

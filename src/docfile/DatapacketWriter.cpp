@@ -1,7 +1,7 @@
 #include "docfile/DatapacketWriter.h"
 
 #include "docfile/TypeWords.h"
-#include "document/MemTable.h"
+#include "memtable/MemTable.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
 

@@ -1,7 +1,7 @@
 #include "document/ExcelImport.h"
 
-#include "document/BinFormat.h"
-#include "document/MemTable.h"
+#include "memtable/BinFormat.h"
+#include "memtable/MemTable.h"
 #include "util/Error.h"
 
 #include <QDateTime>

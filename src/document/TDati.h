@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/MemTable.h"
+#include "memtable/MemTable.h"
 
 #include <QObject>
 #include <QString>

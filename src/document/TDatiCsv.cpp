@@ -1,4 +1,4 @@
-#include "document/CsvFormat.h"
+#include "memtable/CsvFormat.h"
 #include "document/TDati.h"
 
 namespace vx9 {

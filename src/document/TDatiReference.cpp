@@ -1,6 +1,6 @@
 #include "document/TDati.h"
 
-#include "document/BinFormat.h"
+#include "memtable/BinFormat.h"
 #include "document/ExcelImport.h"
 #include "util/Util.h"
 

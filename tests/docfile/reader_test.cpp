@@ -1,5 +1,5 @@
 #include "docfile/XML2DataSet.h"
-#include "document/MemTable.h"
+#include "memtable/MemTable.h"
 #include "util/Error.h"
 
 #include <gtest/gtest.h>

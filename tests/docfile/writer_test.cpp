@@ -1,5 +1,5 @@
 #include "docfile/DatapacketWriter.h"
-#include "document/MemTable.h"
+#include "memtable/MemTable.h"
 #include "util/Error.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
-#include "document/CsvFormat.h"
-#include "document/MemTable.h"
+#include "memtable/CsvFormat.h"
+#include "memtable/MemTable.h"
 #include "document/TDati.h"
 #include "util/Error.h"
 

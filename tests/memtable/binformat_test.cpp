@@ -1,5 +1,5 @@
-#include "document/BinFormat.h"
-#include "document/MemTable.h"
+#include "memtable/BinFormat.h"
+#include "memtable/MemTable.h"
 #include "util/Error.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "document/FieldTypes.h"
+#include "memtable/FieldTypes.h"
 
 namespace vx9 {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/FieldTypes.h"
+#include "memtable/FieldTypes.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "document/CsvFormat.h"
+#include "memtable/CsvFormat.h"
 
-#include "document/MemTable.h"
+#include "memtable/MemTable.h"
 #include "util/Error.h"
 
 #include <QStringList>

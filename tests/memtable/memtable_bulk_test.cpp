@@ -1,4 +1,4 @@
-#include "document/MemTable.h"
+#include "memtable/MemTable.h"
 
 #include <gtest/gtest.h>
 

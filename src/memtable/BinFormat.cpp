@@ -1,6 +1,6 @@
-#include "document/BinFormat.h"
+#include "memtable/BinFormat.h"
 
-#include "document/MemTable.h"
+#include "memtable/MemTable.h"
 #include "util/Error.h"
 
 #include <QDateTime>
