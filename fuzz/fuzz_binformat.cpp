@@ -1,7 +1,7 @@
 // The binary table reader on any bytes: it must fail only with vx9::Error,
 // and a table it read must save and load back to the same bytes.
-#include "document/BinFormat.h"
-#include "document/MemTable.h"
+#include "memtable/BinFormat.h"
+#include "memtable/MemTable.h"
 #include "util/Error.h"
 
 #include <cstdint>

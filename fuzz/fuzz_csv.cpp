@@ -1,7 +1,7 @@
 // The CSV exchange reader on any bytes: it must fail only with vx9::Error,
 // and whatever it reads must write and read back to the same shape.
-#include "document/CsvFormat.h"
-#include "document/MemTable.h"
+#include "memtable/CsvFormat.h"
+#include "memtable/MemTable.h"
 #include "util/Error.h"
 
 #include <algorithm>
