@@ -1,0 +1,157 @@
+#include "widgets/DataSource.h"
+
+#include "util/Error.h"
+
+#include <QDebug>
+
+namespace vx9 {
+
+namespace {
+
+DataSource::ErrorHandler &defaultHandler()
+{
+    static DataSource::ErrorHandler handler;
+    return handler;
+}
+
+} // namespace
+
+DataSource::DataSource(QObject *parent) : QObject(parent) {}
+
+DataSource::DataSource(MemTable *table, QObject *parent) : QObject(parent)
+{
+    setDataSet(table);
+}
+
+DataSource::~DataSource() = default;
+
+void DataSource::setDataSet(MemTable *table)
+{
+    if (table_ == table)
+        return;
+    for (const auto &c : std::as_const(connections_))
+        disconnect(c);
+    connections_.clear();
+    table_ = table;
+    if (table) {
+        connections_ << connect(table, &MemTable::structureChanged, this,
+                                &DataSource::dataSetChanged)
+                     << connect(table, &MemTable::layoutChanged, this, &DataSource::layoutChanged)
+                     << connect(table, &MemTable::currentChanged, this, &DataSource::currentChanged)
+                     << connect(table, &MemTable::recordChanged, this, &DataSource::recordChanged)
+                     << connect(table, &MemTable::stateChanged, this, &DataSource::stateChanged)
+                     // A table deleted under its controls leaves them empty.
+                     << connect(table, &QObject::destroyed, this, [this] {
+                            connections_.clear();
+                            Q_EMIT dataSetChanged();
+                        });
+    }
+    Q_EMIT dataSetChanged();
+}
+
+bool DataSource::isActive() const
+{
+    return table_ && table_->isActive();
+}
+
+MemTable::State DataSource::state() const
+{
+    return table_ ? table_->state() : MemTable::State::Inactive;
+}
+
+bool DataSource::isEditing() const
+{
+    return table_ && table_->isEditing();
+}
+
+bool DataSource::isEmpty() const
+{
+    return !isActive() || table_->isEmpty();
+}
+
+bool DataSource::edit()
+{
+    if (!isActive())
+        return false;
+    table_->edit();
+    return true;
+}
+
+void DataSource::post()
+{
+    if (isActive())
+        table_->storePending();
+}
+
+void DataSource::checkBrowseMode()
+{
+    if (isActive())
+        table_->checkBrowseMode();
+}
+
+void DataSource::cancel()
+{
+    if (isActive())
+        table_->cancel();
+}
+
+bool DataSource::tryEdit()
+{
+    bool ok = false;
+    return run([&] { ok = edit(); }) && ok;
+}
+
+bool DataSource::tryPost()
+{
+    return run([this] { post(); });
+}
+
+bool DataSource::tryCheckBrowseMode()
+{
+    return run([this] { checkBrowseMode(); });
+}
+
+bool DataSource::postIfModified()
+{
+    if (!isEditing() || !table_->isModified())
+        return true;
+    return tryPost();
+}
+
+bool DataSource::run(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const Error &e) {
+        reportError(e.message());
+    } catch (const std::exception &e) {
+        reportError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void DataSource::setDefaultErrorHandler(ErrorHandler handler)
+{
+    defaultHandler() = std::move(handler);
+}
+
+void DataSource::reportError(const QString &message) const
+{
+    if (errorHandler_)
+        errorHandler_(message);
+    else if (defaultHandler())
+        defaultHandler()(message);
+    else
+        qCritical().noquote() << message;
+}
+
+const FieldDef *DataSource::fieldDef(const QString &name) const
+{
+    if (!table_)
+        return nullptr;
+    const int i = table_->fieldIndex(name);
+    return i < 0 ? nullptr : &table_->fields()[i];
+}
+
+} // namespace vx9
