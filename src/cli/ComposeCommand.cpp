@@ -54,9 +54,11 @@ void setFromJson(Field field, const QJsonValue &value, const QDir &base)
     } else if (value.isBool()) {
         field.setBoolean(value.toBool());
     } else if (value.isDouble()) {
-        field.setValue(value.toDouble() == qint64(value.toDouble())
-                           ? QVariant(qint64(value.toDouble()))
-                           : QVariant(value.toDouble()));
+        // Whole numbers go in as such; anything else, out-of-range ones
+        // included, as the double it is, which the field accepts or refuses.
+        const double d = value.toDouble();
+        const bool whole = d > -9e18 && d < 9e18 && d == double(qint64(d));
+        field.setValue(whole ? QVariant(qint64(d)) : QVariant(d));
     } else if (value.isString()) {
         const QString text = value.toString();
         const ValueClass vc = valueClass(field.type());

@@ -132,17 +132,7 @@ void defineFields(pugi::xml_node fielddefs, MemTable &tmp)
 
 bool fitsType(FieldType type, qint64 n)
 {
-    switch (type) {
-    case FieldType::SmallInt:
-        return n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
-    case FieldType::Word:
-        return n >= 0 && n <= std::numeric_limits<quint16>::max();
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-        return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
-    default:
-        return true;
-    }
+    return integerRange(type).contains(n);
 }
 
 // Time in the pattern hh:nn:ss:zzz, seconds and milliseconds optional.

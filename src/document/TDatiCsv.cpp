@@ -1,5 +1,5 @@
-#include "memtable/CsvFormat.h"
 #include "document/TDati.h"
+#include "memtable/CsvFormat.h"
 
 namespace vx9 {
 
@@ -21,6 +21,12 @@ void TDati::ConvertCSVToDataSet(const QByteArray &CSV, MemTable &Table, bool New
         if (j >= 0 && Table.fields()[j].kind == FieldKind::Data && source.fields()[i].isStored())
             pairs.append({i, j});
     }
+
+    // Every value must fit its field before the table is emptied: a number
+    // the table cannot hold refuses the whole text, not the rows after it.
+    for (source.first(); !source.eof(); source.next())
+        for (const auto &[i, j] : pairs)
+            convertFieldValue(Table.fields()[j], source.field(i).value());
 
     Table.disableControls();
     try {

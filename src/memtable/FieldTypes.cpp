@@ -1,5 +1,7 @@
 #include "memtable/FieldTypes.h"
 
+#include <limits>
+
 namespace vx9 {
 
 ValueClass valueClass(FieldType type)
@@ -59,6 +61,21 @@ bool hasSizeLimit(FieldType type)
 {
     return type == FieldType::String || type == FieldType::FixedChar ||
            type == FieldType::WideString || type == FieldType::FixedWideChar;
+}
+
+IntegerRange integerRange(FieldType type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+        return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    case FieldType::Word:
+        return {0, std::numeric_limits<quint16>::max()};
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    default:
+        return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    }
 }
 
 bool isBlobType(FieldType type)

@@ -84,13 +84,21 @@ ValueClass valueClass(FieldType type);
 bool hasSizeLimit(FieldType type);
 bool isBlobType(FieldType type);
 
+// The whole numbers a field of an integer type can hold, as document files
+// store them: 16 and 32 bits for the small kinds, any 64-bit value otherwise.
+struct IntegerRange
+{
+    qint64 min;
+    qint64 max;
+    bool contains(qint64 n) const { return n >= min && n <= max; }
+};
+IntegerRange integerRange(FieldType type);
+
 struct FieldDef
 {
     FieldDef() = default;
-    FieldDef(const QString &name, FieldType type, int size = 0)
-        : name(name), type(type), size(size)
-    {
-    }
+    FieldDef(const QString &name, FieldType type, int size = 0) : name(name), type(type), size(size)
+    {}
 
     QString name;
     FieldType type = FieldType::String;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <limits>
 
 namespace vx9 {
 
@@ -75,6 +76,39 @@ int compareValues(const QVariant &a, const QVariant &b, ValueClass vc, bool case
     }
 }
 
+// A number outside what the field holds is refused where it enters: document
+// files keep only that range, so it would make the saved document unreadable.
+Error outOfRange(const FieldDef &def, const QString &shown)
+{
+    const IntegerRange r = integerRange(def.type);
+    return Error(QStringLiteral("Il valore %1 non è ammesso nel campo %2: sono ammessi i numeri "
+                                "interi da %3 a %4.")
+                     .arg(shown, def.name)
+                     .arg(r.min)
+                     .arg(r.max));
+}
+
+qint64 checkedInteger(const FieldDef &def, qint64 n)
+{
+    if (!integerRange(def.type).contains(n))
+        throw outOfRange(def, QString::number(n));
+    return n;
+}
+
+qint64 integerFromVariant(const FieldDef &def, const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        // 2^63 is the first double past the 64-bit range.
+        const double d = value.toDouble();
+        if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0))
+            throw outOfRange(def, QString::number(d, 'g', 17));
+    } else if (value.typeId() == QMetaType::ULongLong &&
+               value.toULongLong() > quint64(std::numeric_limits<qint64>::max())) {
+        throw outOfRange(def, QString::number(value.toULongLong()));
+    }
+    return checkedInteger(def, value.toLongLong());
+}
+
 bool isTextVariant(const QVariant &v)
 {
     return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QChar;
@@ -111,7 +145,7 @@ QVariant convertText(const FieldDef &def, const QString &text, const FormatSetti
         qint64 n;
         if (!parseInteger(text, n))
             throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
-        return n;
+        return checkedInteger(def, n);
     }
     case ValueClass::Float: {
         QString t = text.trimmed();
@@ -710,7 +744,7 @@ bool MemTable::locate(const QString &field, const QVariant &value, bool caseInse
     if (f < 0)
         throw Error(QStringLiteral("%1: Field '%2' not found").arg(name_, field));
     const FieldDef &def = store_->fields[f];
-    const QVariant wanted = value.isValid() ? convertIn(def, value) : QVariant();
+    const QVariant wanted = value.isValid() ? convertFieldValue(def, value) : QVariant();
     const auto &o = order();
     for (int i = 0; i < int(o.size()); ++i)
         if (compareValues(o[i]->values[f], wanted, valueClass(def.type), caseInsensitive) == 0) {
@@ -971,7 +1005,7 @@ QVariant MemTable::valueAt(int field) const
     return current_ ? current_->values.value(field) : QVariant();
 }
 
-QVariant MemTable::convertIn(const FieldDef &def, const QVariant &value) const
+QVariant convertFieldValue(const FieldDef &def, const QVariant &value)
 {
     if (!value.isValid())
         return {};
@@ -984,7 +1018,7 @@ QVariant MemTable::convertIn(const FieldDef &def, const QVariant &value) const
     case ValueClass::Bytes:
         return value.toByteArray();
     case ValueClass::Integer:
-        return value.toLongLong();
+        return integerFromVariant(def, value);
     case ValueClass::Float:
         return value.toDouble();
     case ValueClass::Boolean:
@@ -1009,12 +1043,12 @@ void MemTable::setValueAt(int field, const QVariant &value)
     if (!def.isStored()) {
         if (!inCalc_)
             throw Error(QStringLiteral("Field '%1' cannot be modified").arg(def.name));
-        calcValues_[field] = convertIn(def, value);
+        calcValues_[field] = convertFieldValue(def, value);
         return;
     }
     if (!isEditing())
         throw Error(QStringLiteral("%1: %2").arg(name_, kNotEditing));
-    buffer_.values[field] = convertIn(def, value);
+    buffer_.values[field] = convertFieldValue(def, value);
     modified_ = true;
     calcValid_ = false;
     emitIfEnabled(&MemTable::recordChanged);

@@ -35,6 +35,11 @@ private:
     const Record &record_;
 };
 
+// A value as a field of that definition holds it, converted the way
+// assignment converts it (text into numbers, dates and Booleans by its text
+// form, text cut to size). Raises vx9::Error for a value the field cannot hold.
+QVariant convertFieldValue(const FieldDef &def, const QVariant &value);
+
 // A handle on one field of a table, reading and writing the current record.
 class Field
 {
@@ -197,7 +202,6 @@ private:
 
     QVariant valueAt(int field) const;
     void setValueAt(int field, const QVariant &value);
-    QVariant convertIn(const FieldDef &def, const QVariant &value) const;
     void requireActive() const;
     void beginRecord(bool atCurrent);
     const std::vector<Record *> &order() const;

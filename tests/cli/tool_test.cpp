@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace vx9;
 
@@ -187,4 +188,42 @@ TEST_F(Tool, ResaveFailuresExitWithOne)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Formato documento non valido."));
     EXPECT_FALSE(QFile::exists(path("copy.DCX")));
+}
+
+TEST_F(Tool, ComposedExtremeNumbersReopenAndOnesBeyondAreRefused)
+{
+    for (const char *name : {"Quadro_fino_32.rtf", "Quadro_cantiere_mobile.rtf"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/") + QLatin1String(name),
+                                programDir + u'/' + QLatin1String(name)));
+    auto compose = [&](qint64 tipoQuadro, qint64 tipoRiga) {
+        QFile source(path("doc.json"));
+        EXPECT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        source.write(QStringLiteral("{\"TQuadri\": [{\"TipoQuadro\": %1}],"
+                                    " \"TRelazione\": [{\"Gruppo\": \"A\", \"Tipo\": %2}]}")
+                         .arg(tipoQuadro)
+                         .arg(tipoRiga)
+                         .toUtf8());
+        source.close();
+        QFile::remove(path("doc.DCX"));
+        return run({QStringLiteral("compose"), path("doc.json"), path("doc.DCX")});
+    };
+
+    const ToolRun made = compose(2147483647, -2147483648LL);
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    const ToolRun dumped = run({QStringLiteral("dump"), path("doc.DCX")});
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.err.constData();
+    const QJsonObject json = dumped.json();
+    EXPECT_EQ(json[QStringLiteral("messages")].toArray(), QJsonArray()) << dumped.out.constData();
+    EXPECT_EQ(firstRow(json, "TQuadri")["TipoQuadro"].toDouble(), 2147483647.0);
+    EXPECT_EQ(firstRow(json, "TRelazione")["Tipo"].toDouble(), -2147483648.0);
+
+    for (const auto &[tipoQuadro, tipoRiga, field] :
+         {std::tuple{Q_INT64_C(4294967296), Q_INT64_C(0), "TipoQuadro"},
+          std::tuple{Q_INT64_C(0), Q_INT64_C(2147483648), "Tipo"}}) {
+        const ToolRun refused = compose(tipoQuadro, tipoRiga);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains(QByteArray("nel campo ") + field))
+            << refused.err.constData();
+        EXPECT_FALSE(QFile::exists(path("doc.DCX")));
+    }
 }

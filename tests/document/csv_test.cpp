@@ -1,6 +1,6 @@
+#include "document/TDati.h"
 #include "memtable/CsvFormat.h"
 #include "memtable/MemTable.h"
-#include "document/TDati.h"
 #include "util/Error.h"
 
 #include <QRandomGenerator>
@@ -385,6 +385,49 @@ TEST(CsvTDati, IntoAnExistingTableByFieldNameWithItsOwnRules)
     EXPECT_THROW(dati.ConvertCSVToDataSet(bad, articoli, false), Error);
     EXPECT_EQ(articoli.recordCount(), 2);
     EXPECT_EQ(articoli.fieldCount(), 14);
+}
+
+TEST(CsvTDati, ANumberTheTableCannotHoldRefusesTheWholeText)
+{
+    QTemporaryDir dir;
+    TDati dati(nullptr, dir.path());
+    MemTable &righe = dati.TRelazione;
+    righe.append();
+    righe.field("Testo").setString(QStringLiteral("riga del documento"));
+    righe.post();
+
+    auto text = [](const char *type, const char *lastTipo) {
+        return QByteArray("\"@@TABLEDEF START@@\"\r\n"
+                          "\"Tipo=") +
+               type +
+               ",0,\"\"Tipo\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+               "\"@@TABLEDEF END@@\"\r\n"
+               "\"Tipo\",\r\n"
+               "\"2147483647\",\r\n"
+               "\"-2147483648\",\r\n"
+               "\"" +
+               lastTipo + "\",\r\n";
+    };
+    // The text's own Integer field refuses it while reading; a LargeInt one
+    // holds it, and the document's Integer field refuses it before any row
+    // of the document is touched.
+    for (const char *type : {"Integer", "LargeInt"}) {
+        righe.first();
+        const int before = righe.recordCount();
+        const QString firstText = righe.field("Testo").asString();
+        for (const char *tooLarge : {"2147483648", "-2147483649", "4294967296"}) {
+            EXPECT_THROW(dati.ConvertCSVToDataSet(text(type, tooLarge), righe, false), Error)
+                << type << " " << tooLarge;
+            ASSERT_EQ(righe.recordCount(), before) << type << " " << tooLarge;
+            righe.first();
+            EXPECT_EQ(righe.field("Testo").asString(), firstText);
+        }
+        dati.ConvertCSVToDataSet(text(type, "0"), righe, false);
+        ASSERT_EQ(righe.recordCount(), 3);
+        EXPECT_EQ(righe.field("Tipo").asLargeInt(), 2147483647);
+        righe.last();
+        EXPECT_EQ(righe.field("Tipo").asLargeInt(), 0);
+    }
 }
 
 TEST(CsvTDati, NewTableAndBackToText)

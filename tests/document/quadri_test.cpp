@@ -100,11 +100,17 @@ TEST_F(Quadri, EveryKindPostsItsTitleAndTemplate)
         qint64 tipo;
         int kind;
         QString sentence;
-    } cases[] = {{0, 0, kSentence32},     {1, 1, kSentence125},
-                 {2, 2, kSentenceOther},  {3, 3, kSentenceOther},
-                 {4, 4, kSentenceOther},  {5, 5, kSentenceOther},
-                 {6, 6, kSentenceOther},  {9, 6, kSentenceOther},
-                 {-1, 6, kSentenceOther}, {Q_INT64_C(4294967296), 6, kSentenceOther}};
+    } cases[] = {{0, 0, kSentence32},
+                 {1, 1, kSentence125},
+                 {2, 2, kSentenceOther},
+                 {3, 3, kSentenceOther},
+                 {4, 4, kSentenceOther},
+                 {5, 5, kSentenceOther},
+                 {6, 6, kSentenceOther},
+                 {9, 6, kSentenceOther},
+                 {-1, 6, kSentenceOther},
+                 {2147483647, 6, kSentenceOther},
+                 {-2147483648LL, 6, kSentenceOther}};
     for (const auto &c : cases) {
         dati->TQuadri.append();
         field("TipoQuadro").setInteger(c.tipo);
@@ -116,6 +122,17 @@ TEST_F(Quadri, EveryKindPostsItsTitleAndTemplate)
                   QStringLiteral("{\\rtf1\\ansi modello %1}").arg(c.kind))
             << c.tipo;
     }
+}
+
+TEST_F(Quadri, AKindBeyondWhatTheFileHoldsIsRefusedAndTheKindStays)
+{
+    dati->TQuadri.append();
+    field("TipoQuadro").setInteger(1);
+    EXPECT_THROW(field("TipoQuadro").setInteger(Q_INT64_C(4294967296)), Error);
+    EXPECT_EQ(field("TipoQuadro").asLargeInt(), 1);
+    EXPECT_EQ(field("Dichiara").asString(), kSentence125);
+    dati->TQuadri.post();
+    EXPECT_EQ(field("DescrizioneQuadro").asString(), QString::fromLatin1(kTitles[1]));
 }
 
 TEST_F(Quadri, EveryPostReadsTheTemplateAgainAsSingleByteText)

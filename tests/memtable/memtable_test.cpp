@@ -1,6 +1,7 @@
 #include "memtable/MemTable.h"
 #include "util/Error.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace vx9;
@@ -295,4 +296,70 @@ TEST(MemTable, StructureCannotChangeWhileOpen)
     t.close();
     EXPECT_THROW(t.addField(def("nome", FieldType::Memo)), Error) << "duplicate name";
     EXPECT_NO_THROW(t.addField(def("Altro", FieldType::Memo)));
+}
+
+TEST(MemTable, IntegerFieldsTakeOnlyWhatTheyCanHold)
+{
+    // Every way a number enters a field: typed text, a number from code or a
+    // composed description, a floating value.
+    enum Way { AsInteger, AsText, AsDouble };
+    const struct
+    {
+        FieldType type;
+        qint64 value;
+        bool accepted;
+    } cases[] = {
+        {FieldType::Integer, 2147483647, true},
+        {FieldType::Integer, -2147483648LL, true},
+        {FieldType::Integer, 2147483648LL, false},
+        {FieldType::Integer, -2147483649LL, false},
+        {FieldType::Integer, 4294967296LL, false},
+        {FieldType::AutoInc, 2147483647, true},
+        {FieldType::AutoInc, 2147483648LL, false},
+        {FieldType::SmallInt, -32768, true},
+        {FieldType::SmallInt, 32768, false},
+        {FieldType::Word, 65535, true},
+        {FieldType::Word, -1, false},
+        {FieldType::LargeInt, 4294967296LL, true},
+    };
+    for (const auto &c : cases)
+        for (Way way : {AsInteger, AsText, AsDouble}) {
+            MemTable t;
+            t.setFields({def("Numero", c.type)});
+            t.open();
+            t.append();
+            t.field("Numero").setInteger(7);
+            Field f = t.field("Numero");
+            const QString trace =
+                QStringLiteral("%1 type %2 way %3").arg(c.value).arg(int(c.type)).arg(int(way));
+            try {
+                if (way == AsInteger)
+                    f.setInteger(c.value);
+                else if (way == AsText)
+                    f.setAsText(QString::number(c.value));
+                else
+                    f.setValue(double(c.value));
+                EXPECT_TRUE(c.accepted) << trace.toStdString();
+                EXPECT_EQ(f.asLargeInt(), c.value) << trace.toStdString();
+            } catch (const Error &e) {
+                EXPECT_FALSE(c.accepted) << trace.toStdString();
+                EXPECT_EQ(f.asLargeInt(), 7) << "the field keeps its previous value";
+                const IntegerRange r = integerRange(c.type);
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("Il valore %1 non è ammesso nel campo Numero: sono "
+                                         "ammessi i numeri interi da %2 a %3.")
+                              .arg(c.value)
+                              .arg(r.min)
+                              .arg(r.max))
+                    << trace.toStdString();
+            }
+        }
+
+    MemTable t;
+    t.setFields({def("Numero", FieldType::LargeInt)});
+    t.open();
+    t.append();
+    EXPECT_THROW(t.field("Numero").setValue(1e19), Error) << "beyond 64 bits";
+    EXPECT_THROW(t.field("Numero").setValue(std::nan("")), Error);
+    EXPECT_TRUE(t.field("Numero").isNull());
 }
