@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// The frames of the message bus that stands in for window messages between
+// programs. The layout is shared with the companion program, byte for byte:
+// magic "VX9M", message, word parameter, dwData, cbData (unsigned 32-bit
+// little-endian each), then cbData bytes.
+namespace vx9 {
+
+constexpr quint32 WM_COPYDATA = 0x004A;       // copy-data
+constexpr quint32 WM_VX9_FOREGROUND = 0x8001; // bring your window to the foreground
+
+// Largest number of data bytes a frame may carry.
+constexpr quint32 kBusMaxData = 64u * 1024 * 1024;
+constexpr qsizetype kBusHeaderSize = 20;
+
+struct BusMessage
+{
+    quint32 message = 0;
+    quint32 wParam = 0; // copy-data: the handle of the sending window
+    quint32 dwData = 0; // copy-data: kind of data
+    QByteArray data;
+
+    friend bool operator==(const BusMessage &, const BusMessage &) = default;
+};
+
+// The bytes a sender writes for message. The caller keeps data within
+// kBusMaxData.
+QByteArray encodeBusFrame(const BusMessage &message);
+
+// Reads one frame from bytes arriving in pieces. A frame is refused as soon
+// as its beginning shows it cannot be one we handle: wrong magic, a message
+// other than WM_COPYDATA and WM_VX9_FOREGROUND, more than kBusMaxData bytes.
+class BusFrameReader
+{
+public:
+    enum class State { Incomplete, Complete, Invalid };
+
+    // Adds bytes and answers the state. Once complete or invalid, further
+    // bytes are ignored (one message per connection).
+    State feed(QByteArrayView bytes);
+
+    State state() const { return state_; }
+    // The message read; meaningful only when the state is Complete.
+    const BusMessage &message() const { return message_; }
+
+private:
+    State check();
+
+    QByteArray buffer_;
+    State state_ = State::Incomplete;
+    BusMessage message_;
+};
+
+// The socket path of the endpoint of a window handle: "hwnd-<handle>" in the
+// runtime folder (created when missing; see runtimeDir()).
+QString busEndpointPath(quint32 handle);
+
+} // namespace vx9

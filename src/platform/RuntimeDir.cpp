@@ -1,0 +1,52 @@
+#include "platform/RuntimeDir.h"
+
+#include "util/Error.h"
+#include "util/Util.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx9 {
+
+namespace {
+
+[[noreturn]] void throwFolderError(const QString &folder, int code)
+{
+    throw Error(QStringLiteral("Impossibile creare la cartella \"%1\": %2")
+                    .arg(folder, qt_error_string(code)));
+}
+
+} // namespace
+
+QString runtimeDir()
+{
+    // The base-directory rule: a relative value is to be ignored. It would
+    // also make the endpoints depend on the working folder.
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
+                               ? JoinPath(xdg, QStringLiteral("vx9"))
+                               : JoinPath(GetTempDir(), QStringLiteral("run"));
+
+    // Whoever can write here can take our lock or listen in our place, so
+    // the folder must be this user's own real folder, never a link to one
+    // someone else prepared.
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        throwFolderError(folder, errno);
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0)
+        throwFolderError(folder, errno);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        throw Error(QStringLiteral("La cartella \"%1\" non è una cartella dell'utente: "
+                                   "impossibile usarla per comunicare tra programmi.")
+                        .arg(folder));
+    if ((st.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        throwFolderError(folder, errno);
+    return folder;
+}
+
+} // namespace vx9

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/BusFrame.h"
+
+#include <QObject>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace vx9 {
+
+// One window handle with its endpoint on the message bus: the socket
+// "hwnd-<handle>" in the runtime folder, listened to on the thread that
+// creates the object (the user-interface thread). Nothing here ever blocks
+// that thread: frames are read as their bytes arrive.
+class WindowEndpoint : public QObject
+{
+    Q_OBJECT
+public:
+    // Picks a random handle other than 0 whose endpoint is free (a socket
+    // file nobody answers on is removed and reused). Throws vx9::Error when
+    // no endpoint can be opened.
+    explicit WindowEndpoint(QObject *parent = nullptr);
+    // Closes the endpoint and removes its socket file.
+    ~WindowEndpoint() override;
+
+    quint32 handle() const { return handle_; }
+
+    // How long a sender may take to deliver its whole frame before the
+    // connection is dropped; 5 s unless changed. Applies to connections
+    // accepted afterwards.
+    void setFrameTimeout(int milliseconds) { frameTimeoutMs_ = milliseconds; }
+
+Q_SIGNALS:
+    // Emitted for each accepted message. The sender's acknowledgement is
+    // written after the connected slots return, so a sender waiting for it
+    // knows the message has been handled.
+    void messageReceived(const vx9::BusMessage &message);
+
+private:
+    void acceptConnections();
+    void accept(QLocalSocket *socket);
+    void deliver(QLocalSocket *socket, const BusMessage &message);
+
+    QLocalServer *server_;
+    quint32 handle_ = 0;
+    int frameTimeoutMs_ = 5000;
+};
+
+} // namespace vx9

@@ -1,0 +1,89 @@
+#include "platform/RuntimeDir.h"
+#include "util/Error.h"
+
+#include "platform/PlatformTest.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx9 {
+namespace {
+
+using test::EnvGuard;
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode;
+}
+
+class RuntimeDirTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir root;
+    EnvGuard tmpdir{"TMPDIR", root.path()};
+};
+
+TEST_F(RuntimeDirTest, PrivateFolderBelowXdgRuntimeDir)
+{
+    EnvGuard runtime("XDG_RUNTIME_DIR", root.path() + "/");
+    const QString expected = root.path() + "/vx9";
+    EXPECT_EQ(runtimeDir(), expected);
+    EXPECT_TRUE(S_ISDIR(modeOf(expected)));
+    EXPECT_EQ(modeOf(expected) & 07777, 0700u);
+    ::chmod(QFile::encodeName(expected).constData(), 0755);
+    EXPECT_EQ(runtimeDir(), expected);
+    EXPECT_EQ(modeOf(expected) & 07777, 0700u);
+}
+
+TEST_F(RuntimeDirTest, WithoutXdgRuntimeDirBelowTheTemporaryFolder)
+{
+    const QString expected = root.path() + QStringLiteral("/vx9-%1/run").arg(::getuid());
+    for (const char *value : {"", "relative/run"}) {
+        EnvGuard runtime("XDG_RUNTIME_DIR", value);
+        EXPECT_EQ(runtimeDir(), expected) << value;
+        EXPECT_EQ(modeOf(expected) & 07777, 0700u);
+    }
+}
+
+TEST_F(RuntimeDirTest, RefusesLinkOrFileAndNamesTheFolder)
+{
+    EnvGuard runtime("XDG_RUNTIME_DIR", root.path());
+    const QString folder = root.path() + "/vx9";
+    QDir().mkdir(root.path() + "/elsewhere");
+    for (const bool asLink : {true, false}) {
+        QFile::remove(folder);
+        if (asLink) {
+            ASSERT_TRUE(QFile::link(root.path() + "/elsewhere", folder));
+        } else {
+            QFile file(folder);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        try {
+            runtimeDir();
+            ADD_FAILURE() << "accepted " << (asLink ? "a link" : "a file");
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains('"' + folder + '"')) << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(RuntimeDirTest, MissingParentGivesSystemReason)
+{
+    EnvGuard runtime("XDG_RUNTIME_DIR", root.path() + "/nowhere");
+    try {
+        runtimeDir();
+        ADD_FAILURE() << "created below a missing folder";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Impossibile creare la cartella \"%1\": %2")
+                                   .arg(root.path() + "/nowhere/vx9", qt_error_string(ENOENT)));
+    }
+}
+
+} // namespace
+} // namespace vx9
