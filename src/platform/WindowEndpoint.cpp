@@ -125,11 +125,14 @@ void WindowEndpoint::accept(QLocalSocket *socket)
         case BusFrameReader::State::Invalid:
             drop(socket);
             return;
-        case BusFrameReader::State::Complete:
+        case BusFrameReader::State::Complete: {
+            // Taken before this slot is disconnected, which may free the reader.
+            const BusMessage message = reader->message();
             deadline->stop();
             disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
-            deliver(socket, reader->message());
+            deliver(socket, message);
             return;
+        }
         }
     };
     connect(socket, &QLocalSocket::readyRead, this, readAvailable);

@@ -50,6 +50,17 @@ TEST_F(WindowEndpointTest, SendToItselfIsHandledBeforeItReturns)
     EXPECT_EQ(received[0], message);
 }
 
+// A window may close in answer to a message: the connection then ends
+// without an acknowledgement.
+TEST_F(WindowEndpointTest, HandlerMayDestroyItsEndpoint)
+{
+    auto *window = new WindowEndpoint;
+    const quint32 handle = window->handle();
+    QObject::connect(window, &WindowEndpoint::messageReceived, [window] { delete window; });
+    EXPECT_FALSE(SendBusMessage(handle, BusMessage{WM_VX9_FOREGROUND, 0, 0, {}}));
+    EXPECT_FALSE(QFileInfo::exists(busEndpointPath(handle)));
+}
+
 TEST_F(WindowEndpointTest, NoEndpointMeansNoOp)
 {
     const BusMessage message{WM_VX9_FOREGROUND, 0, 0, {}};
