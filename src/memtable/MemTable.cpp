@@ -755,7 +755,26 @@ bool MemTable::locate(const QString &field, const QVariant &value, bool caseInse
     return false;
 }
 
+RecordRef MemTable::recordAt(int pos) const
+{
+    return RecordRef(*this, *order().at(size_t(pos)));
+}
+
+quint64 MemTable::bookmarkAt(int pos) const
+{
+    return order().at(size_t(pos))->id;
+}
+
 // ---------------------------------------------------------------- editing
+
+int MemTable::insertPosition() const
+{
+    if (state_ != State::Insert)
+        return -1;
+    const auto &o = order();
+    const auto it = insertBefore_ ? std::find(o.begin(), o.end(), insertBefore_) : o.end();
+    return int(it - o.begin());
+}
 
 void MemTable::beginRecord(bool atCurrent)
 {

@@ -155,12 +155,19 @@ public:
     // Moves to the first record whose field equals value (text without regard
     // to case when caseInsensitive); false leaves the cursor where it was.
     bool locate(const QString &field, const QVariant &value, bool caseInsensitive = false);
+    // The record at a position of this table's order and its bookmark, read
+    // without moving the cursor: item views show every row at once.
+    RecordRef recordAt(int pos) const;
+    quint64 bookmarkAt(int pos) const;
 
     // --- editing ---
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
     // True when a field of the record being edited or inserted was given a value.
     bool isModified() const { return modified_; }
+    // While inserting: the position the new record is shown at until it is
+    // posted (before the current record, or after the last when appended).
+    int insertPosition() const;
     void append();
     void insert();
     void edit(); // on an empty table this begins a new record
