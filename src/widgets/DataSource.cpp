@@ -77,16 +77,77 @@ bool DataSource::edit()
     return true;
 }
 
+void DataSource::updateRecord()
+{
+    if (isEditing())
+        Q_EMIT updateRequested();
+}
+
 void DataSource::post()
 {
-    if (isActive())
-        table_->storePending();
+    if (!isActive())
+        return;
+    updateRecord();
+    table_->storePending();
 }
 
 void DataSource::checkBrowseMode()
 {
+    if (!isActive())
+        return;
+    updateRecord();
+    table_->checkBrowseMode();
+}
+
+void DataSource::onTable(void (MemTable::*action)())
+{
+    if (!isActive())
+        return;
+    updateRecord();
+    (table_.data()->*action)();
+}
+
+void DataSource::first()
+{
+    onTable(&MemTable::first);
+}
+
+void DataSource::prior()
+{
+    onTable(&MemTable::prior);
+}
+
+void DataSource::next()
+{
+    onTable(&MemTable::next);
+}
+
+void DataSource::last()
+{
+    onTable(&MemTable::last);
+}
+
+void DataSource::insert()
+{
+    onTable(&MemTable::insert);
+}
+
+void DataSource::append()
+{
+    onTable(&MemTable::append);
+}
+
+void DataSource::deleteRecord()
+{
+    // A record being inserted is only dropped; its typed text needs no writing.
     if (isActive())
-        table_->checkBrowseMode();
+        table_->deleteRecord();
+}
+
+void DataSource::refresh()
+{
+    checkBrowseMode();
+    Q_EMIT dataSetChanged();
 }
 
 void DataSource::cancel()
@@ -113,7 +174,10 @@ bool DataSource::tryCheckBrowseMode()
 
 bool DataSource::postIfModified()
 {
-    if (!isEditing() || !table_->isModified())
+    if (!isEditing())
+        return true;
+    updateRecord();
+    if (!table_->isModified())
         return true;
     return tryPost();
 }

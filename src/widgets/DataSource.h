@@ -46,11 +46,29 @@ public:
     // what the table raises; returns false without an open table.
     bool edit();
     // Posts an edit in progress, changed or not (MemTable::storePending).
+    // Like every action below, it first lets the controls write what they
+    // still hold (updateRecord).
     void post();
     // Leaves editing the way navigation does: posts a changed record, cancels
     // one that was only opened (MemTable::checkBrowseMode).
     void checkBrowseMode();
     void cancel();
+    // Navigation and record actions as the navigator bar runs them; each
+    // leaves an edit in progress the way MemTable does (posting a changed
+    // record), after the controls have written what they hold.
+    void first();
+    void prior();
+    void next();
+    void last();
+    void insert();
+    void append();
+    void deleteRecord(); // asks nothing
+    // Leaves editing and has every control read its field again.
+    void refresh();
+
+    // Asks the controls that hold text not yet written to the record (a
+    // number or date still being typed) to write it now.
+    void updateRecord();
 
     // The same, with errors sent to the error handler: true on success.
     bool tryEdit();
@@ -72,13 +90,16 @@ public:
     const FieldDef *fieldDef(const QString &name) const;
 
 Q_SIGNALS:
-    void dataSetChanged(); // another table, or the table's fields replaced or reopened
-    void layoutChanged();  // records added, removed or reordered
-    void currentChanged(); // another record became current
-    void recordChanged();  // values of the current record changed
-    void stateChanged();   // browse/edit/insert changed
+    void dataSetChanged();  // another table, or the table's fields replaced or reopened
+    void layoutChanged();   // records added, removed or reordered
+    void currentChanged();  // another record became current
+    void recordChanged();   // values of the current record changed
+    void stateChanged();    // browse/edit/insert changed
+    void updateRequested(); // controls write what they hold (updateRecord)
 
 private:
+    void onTable(void (MemTable::*action)());
+
     QPointer<MemTable> table_;
     QList<QMetaObject::Connection> connections_;
     ErrorHandler errorHandler_;

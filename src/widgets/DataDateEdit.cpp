@@ -1,0 +1,111 @@
+#include "widgets/DataDateEdit.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace vx9 {
+
+DataDateEdit::DataDateEdit(DataSource *source, const QString &field, QWidget *parent)
+    : QWidget(parent), link_(new FieldLink(source, field, this, [this] { refresh(); })),
+      edit_(new QLineEdit(this)), button_(new QToolButton(this)), menu_(new QMenu(this)),
+      calendar_(new QCalendarWidget(menu_))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(edit_);
+    layout->addWidget(button_);
+    setFocusProxy(edit_);
+
+    const QString format = FormatSettings::regional().shortDateFormat;
+    edit_->setMaxLength(int(format.size()));
+    edit_->setPlaceholderText(format.toLower().replace(u'y', u'a').replace(u'd', u'g'));
+    edit_->setMaximumWidth(edit_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) +
+                           edit_->textMargins().left() + edit_->textMargins().right() + 12);
+    button_->setArrowType(Qt::DownArrow);
+    button_->setFocusPolicy(Qt::NoFocus);
+    calendar_->setGridVisible(true);
+    auto *action = new QWidgetAction(menu_);
+    action->setDefaultWidget(calendar_);
+    menu_->addAction(action);
+
+    link_->watchFocus(edit_);
+    connect(edit_, &QLineEdit::textEdited, this, [this] { pending_ = link_->beginEdit(); });
+    connect(edit_, &QLineEdit::editingFinished, this, &DataDateEdit::commit);
+    connect(button_, &QToolButton::clicked, this, &DataDateEdit::showCalendar);
+    connect(calendar_, &QCalendarWidget::clicked, this, &DataDateEdit::picked);
+    connect(calendar_, &QCalendarWidget::activated, this, &DataDateEdit::picked);
+    if (source)
+        connect(source, &DataSource::updateRequested, this, [this] {
+            if (pending_ && link_->isCurrent())
+                commit();
+        });
+    refresh();
+}
+
+QDate DataDateEdit::date() const
+{
+    return FormatSettings::regional().parseDate(edit_->text());
+}
+
+void DataDateEdit::refresh()
+{
+    if (pending_ && link_->table() && link_->table()->isEditing() && link_->isCurrent())
+        return;
+    pending_ = false;
+    const QVariant v = link_->value();
+    QDate d;
+    if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else if (v.isValid())
+        d = v.toDate();
+    const QString t = d.isValid() ? FormatSettings::regional().formatDate(d) : QString();
+    if (edit_->text() != t)
+        edit_->setText(t);
+}
+
+bool DataDateEdit::setDate(const QDate &date)
+{
+    edit_->setText(date.isValid() ? FormatSettings::regional().formatDate(date) : QString());
+    pending_ = false;
+    if (!link_->write(date.isValid() ? QVariant(date) : QVariant())) {
+        pending_ = true;
+        return false;
+    }
+    return link_->changeDone();
+}
+
+void DataDateEdit::commit()
+{
+    if (!pending_)
+        return;
+    const QString text = edit_->text().trimmed();
+    const QDate d = FormatSettings::regional().parseDate(text);
+    if (!text.isEmpty() && !d.isValid()) {
+        if (link_->dataSource())
+            link_->dataSource()->reportError(
+                QStringLiteral("'%1' non è una data valida.").arg(edit_->text()));
+        return; // the text stays, so the user can correct it
+    }
+    setDate(d);
+}
+
+void DataDateEdit::picked(const QDate &date)
+{
+    menu_->hide();
+    setDate(date);
+    edit_->setFocus(Qt::PopupFocusReason);
+}
+
+void DataDateEdit::showCalendar()
+{
+    const QDate d = date();
+    calendar_->setSelectedDate(d.isValid() ? d : QDate::currentDate());
+    menu_->popup(mapToGlobal(QPoint(0, height())));
+}
+
+} // namespace vx9

@@ -1,0 +1,120 @@
+#include "widgets/TableRows.h"
+
+namespace vx9 {
+
+namespace TableRows {
+
+int count(const MemTable &table)
+{
+    if (!table.isActive())
+        return 0;
+    return table.recordCount() + (table.state() == MemTable::State::Insert ? 1 : 0);
+}
+
+int insertRow(const MemTable &table)
+{
+    return table.state() == MemTable::State::Insert ? table.insertPosition() : -1;
+}
+
+int currentRow(const MemTable &table)
+{
+    if (!table.isActive())
+        return -1;
+    const int ins = insertRow(table);
+    return ins >= 0 ? ins : table.recNo();
+}
+
+// The table position of a row that is not the record being inserted.
+static int position(const MemTable &table, int row)
+{
+    const int ins = insertRow(table);
+    return ins >= 0 && row > ins ? row - 1 : row;
+}
+
+quint64 key(const MemTable &table, int row)
+{
+    const int ins = insertRow(table);
+    if (row == ins)
+        return 0;
+    return table.bookmarkAt(position(table, row));
+}
+
+std::vector<quint64> keys(const MemTable &table)
+{
+    std::vector<quint64> out;
+    if (!table.isActive())
+        return out;
+    const int n = table.recordCount();
+    const int ins = insertRow(table);
+    out.reserve(size_t(n) + 1);
+    for (int pos = 0; pos < n; ++pos) {
+        if (pos == ins)
+            out.push_back(0);
+        out.push_back(table.bookmarkAt(pos));
+    }
+    if (ins >= n)
+        out.push_back(0);
+    return out;
+}
+
+QVariant value(MemTable &table, int row, int field)
+{
+    if (row < 0 || row >= count(table) || field < 0 || field >= table.fieldCount())
+        return {};
+    if (row == currentRow(table))
+        return table.field(field).value();
+    return table.recordAt(position(table, row)).value(field);
+}
+
+bool moveTo(MemTable &table, int row)
+{
+    if (row < 0 || row >= count(table))
+        return false;
+    return moveToKey(table, key(table, row));
+}
+
+bool moveToKey(MemTable &table, quint64 key)
+{
+    if (key == 0)
+        return table.state() == MemTable::State::Insert;
+    if (!table.isEditing() && table.bookmark() == key)
+        return true;
+    return table.gotoBookmark(key);
+}
+
+} // namespace TableRows
+
+QString displayText(const FieldDef &def, const QVariant &value)
+{
+    if (!value.isValid())
+        return {};
+    const FormatSettings &fmt = FormatSettings::regional();
+    switch (valueClass(def.type)) {
+    case ValueClass::Text:
+        return value.toString();
+    case ValueClass::Integer:
+        return QString::number(value.toLongLong());
+    case ValueClass::Float: {
+        QString s = QString::number(value.toDouble(), 'g', 15);
+        if (fmt.decimalSeparator != u'.')
+            s.replace(u'.', fmt.decimalSeparator);
+        return s;
+    }
+    case ValueClass::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case ValueClass::Date:
+        return fmt.formatDate(value.toDate());
+    case ValueClass::Time:
+        return value.toTime().toString(fmt.timeFormat);
+    case ValueClass::DateTime: {
+        const QDateTime dt = value.toDateTime();
+        return fmt.formatDate(dt.date()) + u' ' + dt.time().toString(fmt.timeFormat);
+    }
+    case ValueClass::Bytes:
+        return QString::fromLatin1(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace vx9
