@@ -61,14 +61,19 @@ void drop(QLocalSocket *socket)
 
 } // namespace
 
-WindowEndpoint::WindowEndpoint(QObject *parent) : QObject(parent), server_(new QLocalServer(this))
+WindowEndpoint::WindowEndpoint(QObject *parent) : WindowEndpoint(randomHandle, parent) {}
+
+WindowEndpoint::WindowEndpoint(const std::function<quint32()> &pickHandle, QObject *parent)
+    : QObject(parent), server_(new QLocalServer(this))
 {
     // No access options: with them the server binds elsewhere and renames
     // the socket into place, over a live endpoint of the same name. The
     // private folder already keeps other users out.
     QString lastError;
     for (int attempt = 0; attempt < kHandleAttempts; ++attempt) {
-        const quint32 handle = randomHandle();
+        const quint32 handle = pickHandle();
+        if (handle == 0)
+            continue;
         const QString path = busEndpointPath(handle);
         struct stat st;
         if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -21,6 +23,9 @@ public:
     // file nobody answers on is removed and reused). Throws vx9::Error when
     // no endpoint can be opened.
     explicit WindowEndpoint(QObject *parent = nullptr);
+    // The same with the candidate handles drawn from pickHandle (never 0),
+    // for tests that need to know the handles tried.
+    explicit WindowEndpoint(const std::function<quint32()> &pickHandle, QObject *parent = nullptr);
     // Closes the endpoint and removes its socket file.
     ~WindowEndpoint() override;
 

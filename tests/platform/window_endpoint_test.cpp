@@ -6,6 +6,10 @@
 #include <QLocalSocket>
 #include <QtEndian>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vx9 {
@@ -48,6 +52,41 @@ TEST_F(WindowEndpointTest, SendToItselfIsHandledBeforeItReturns)
     EXPECT_TRUE(SendBusMessage(endpoint.handle(), message));
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], message);
+}
+
+// Hands out the given handles one after the other.
+std::function<quint32()> handles(std::vector<quint32> list)
+{
+    return [list, next = size_t(0)]() mutable { return list.at(next++); };
+}
+
+// A socket file nobody listens on, as a program that crashed leaves it.
+void leaveStaleSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_LT(size_t(native.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, native.constData(), native.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+TEST_F(WindowEndpointTest, SkipsLiveEndpointsAndReusesStaleOnes)
+{
+    const quint32 live = endpoint.handle();
+    const quint32 stale = live ^ 0x5A5A5A5A;
+    leaveStaleSocket(busEndpointPath(stale));
+    ASSERT_TRUE(QFileInfo::exists(busEndpointPath(stale)));
+    EXPECT_FALSE(SendBusMessage(stale, BusMessage{WM_VX9_FOREGROUND, 0, 0, {}}));
+
+    WindowEndpoint second(handles({0, live, stale}));
+    EXPECT_EQ(second.handle(), stale);
+    EXPECT_TRUE(SendBusMessage(stale, BusMessage{WM_VX9_FOREGROUND, 0, 0, {}}));
+    // The live endpoint was left alone.
+    EXPECT_TRUE(SendBusMessage(live, BusMessage{WM_VX9_FOREGROUND, 0, 0, {}}));
+    EXPECT_EQ(received.size(), 1u);
 }
 
 // A window may close in answer to a message: the connection then ends
