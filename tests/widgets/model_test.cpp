@@ -1,0 +1,240 @@
+#include "WidgetTest.h"
+
+#include "util/Error.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataTableModel.h"
+
+#include <QItemSelectionModel>
+
+using namespace vx9;
+
+namespace {
+
+// What a model told its views, in order, as "signal first-last".
+struct ModelLog
+{
+    QObject context; // ends the connections with the log
+    explicit ModelLog(QAbstractItemModel *m)
+    {
+        QObject::connect(
+            m, &QAbstractItemModel::dataChanged, &context,
+            [this](const QModelIndex &a, const QModelIndex &b) { add("data", a.row(), b.row()); });
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, &context,
+                         [this](const QModelIndex &, int a, int b) { add("insert", a, b); });
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, &context,
+                         [this](const QModelIndex &, int a, int b) { add("remove", a, b); });
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, &context,
+                         [this] { entries << "layout"; });
+        QObject::connect(m, &QAbstractItemModel::modelReset, &context,
+                         [this] { entries << "reset"; });
+    }
+    void add(const char *what, int a, int b)
+    {
+        entries << QStringLiteral("%1 %2-%3").arg(QLatin1String(what)).arg(a).arg(b);
+    }
+    QStringList entries;
+};
+
+class ModelTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        addNames(
+            {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        model.setColumns({{QStringLiteral("Nome"), QStringLiteral("Nominativo")},
+                          {QStringLiteral("Flag"), QString()}});
+    }
+
+    QString shown(int row) { return model.data(model.index(row, 0)).toString(); }
+
+    DataTableModel model{&source};
+};
+
+TEST_F(ModelTest, ShowsTheRecordsWithCaptions)
+{
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal), QVariant(QStringLiteral("Nominativo")));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal), QVariant(QStringLiteral("Flag")));
+    EXPECT_EQ(shown(2), QStringLiteral("C"));
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::CheckStateRole), QVariant(Qt::Unchecked));
+}
+
+TEST_F(ModelTest, AChangedValueRepaintsOnlyItsRow)
+{
+    ModelLog log(&model);
+    table.setRecNo(2);
+    table.edit();
+    table.field(QStringLiteral("Nome")).setString(QStringLiteral("Cx"));
+    EXPECT_EQ(shown(2), QStringLiteral("Cx"));
+    table.post();
+    EXPECT_EQ(log.entries, (QStringList{QStringLiteral("data 2-2"), QStringLiteral("data 2-2")}));
+}
+
+TEST_F(ModelTest, InsertAndDeleteTouchOnlyTheirRows)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(MemTable &)> action;
+        QStringList expected;
+        int rows;
+    } cases[] = {
+        {"insert before the second",
+         [](MemTable &t) {
+             t.setRecNo(1);
+             t.insert();
+             t.field(QStringLiteral("Nome")).setString(QStringLiteral("N"));
+             t.post();
+         },
+         {QStringLiteral("insert 1-1"), QStringLiteral("data 1-1"), QStringLiteral("data 1-1"),
+          QStringLiteral("data 1-1")},
+         5},
+        {"append, then cancel",
+         [](MemTable &t) {
+             t.append();
+             t.cancel();
+         },
+         // the cursor's record shows again without the dropped edit
+         {QStringLiteral("insert 4-4"), QStringLiteral("data 4-4"), QStringLiteral("remove 4-4"),
+          QStringLiteral("data 0-0")},
+         4},
+        {"delete the third",
+         [](MemTable &t) {
+             t.setRecNo(2);
+             t.deleteRecord();
+         },
+         {QStringLiteral("remove 2-2")},
+         3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        table.emptyTable();
+        addNames(
+            {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        ModelLog log(&model);
+        c.action(table);
+        // Repaints of the current row may come more than once; rows come once.
+        QStringList got = log.entries;
+        got.removeDuplicates();
+        QStringList want = c.expected;
+        want.removeDuplicates();
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(model.rowCount(), c.rows);
+        EXPECT_FALSE(log.entries.contains(QStringLiteral("reset")));
+    }
+}
+
+TEST_F(ModelTest, ReorderingKeepsTheModelAndMovesNoValues)
+{
+    MemTable view;
+    view.attachTo(table);
+    view.open();
+    view.sortOn(QStringLiteral("Nome"), true);
+    DataSource viewSource(&view);
+    DataTableModel viewModel(&viewSource);
+    viewModel.setColumns({{QStringLiteral("Nome")}});
+    ModelLog log(&viewModel);
+
+    table.first();
+    table.edit();
+    table.field(QStringLiteral("Nome")).setString(QStringLiteral("Z"));
+    table.post();
+
+    EXPECT_EQ(log.entries, QStringList{QStringLiteral("layout")});
+    EXPECT_EQ(viewModel.data(viewModel.index(0, 0)), QVariant(QStringLiteral("Z")));
+    EXPECT_EQ(viewModel.data(viewModel.index(3, 0)), QVariant(QStringLiteral("B")));
+}
+
+TEST_F(ModelTest, EditingACellWritesItsRecord)
+{
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce);
+        table.checkBrowseMode();
+        model.setPostAtOnce(atOnce);
+        EXPECT_TRUE(model.setData(model.index(3, 0), QStringLiteral("Dx")));
+        EXPECT_EQ(table.recNo(), 3);
+        EXPECT_EQ(nome(), QStringLiteral("Dx"));
+        EXPECT_EQ(table.isEditing(), !atOnce);
+
+        EXPECT_TRUE(model.setData(model.index(0, 1), Qt::Checked, Qt::CheckStateRole));
+        EXPECT_EQ(table.recNo(), 0);
+        EXPECT_TRUE(table.field(QStringLiteral("Flag")).asBoolean());
+        EXPECT_EQ(table.isEditing(), !atOnce);
+        table.edit();
+        table.field(QStringLiteral("Flag")).clear();
+        table.field(QStringLiteral("Nome")).setString(QStringLiteral("D"));
+        table.post();
+    }
+}
+
+TEST_F(ModelTest, CellsOfReadOnlyColumnsAreNotEditable)
+{
+    model.setColumns({{QStringLiteral("Nome"), QString(), false}, {QStringLiteral("Flag")}});
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("x")));
+    EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
+    model.setEditable(false);
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
+}
+
+TEST_F(ModelTest, RefusedPostReachesTheHandlerAndKeepsTheCellValue)
+{
+    table.beforePost = [](MemTable &) { throw Error(QStringLiteral("Regola violata")); };
+    model.setPostAtOnce(true);
+    EXPECT_FALSE(model.setData(model.index(1, 0), QStringLiteral("Bx")));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Regola violata")});
+    EXPECT_TRUE(table.isEditing());
+    EXPECT_EQ(shown(1), QStringLiteral("Bx"));
+}
+
+TEST_F(ModelTest, GridSelectionAndCursorFollowEachOther)
+{
+    auto *grid = new DataGrid(&source, window.get());
+    grid->setColumns({{QStringLiteral("Nome")}});
+    EXPECT_EQ(grid->emptyText(), QStringLiteral("<Nessun dato da visualizzare>"));
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+
+    table.setRecNo(2);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(2, {}));
+
+    grid->setCurrentIndex(grid->model()->index(3, 0));
+    EXPECT_EQ(table.recNo(), 3);
+
+    // A move the table refuses leaves the selection on the cursor's row.
+    table.beforePost = [](MemTable &) { throw Error(QStringLiteral("No")); };
+    table.edit();
+    table.field(QStringLiteral("Nome")).setString(QStringLiteral("Dx"));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    EXPECT_EQ(table.recNo(), 3);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(ModelTest, LargeTableChangesStayLocal)
+{
+    std::vector<QVector<QVariant>> rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.push_back({QVariant(), QStringLiteral("R%1").arg(i)});
+    table.appendRecords(std::move(rows));
+    ASSERT_EQ(model.rowCount(), 2004);
+    ModelLog log(&model);
+    table.setRecNo(1500);
+    for (const QString &text : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")}) {
+        table.edit();
+        table.field(QStringLiteral("Nome")).setString(text);
+    }
+    table.post();
+    table.append();
+    table.post();
+    QStringList got = log.entries;
+    got.removeDuplicates();
+    EXPECT_EQ(got,
+              (QStringList{QStringLiteral("data 1500-1500"), QStringLiteral("insert 2004-2004"),
+                           QStringLiteral("data 2004-2004")}));
+}
+
+} // namespace
