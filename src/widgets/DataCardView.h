@@ -1,0 +1,105 @@
+#pragma once
+
+#include "widgets/DataChoice.h"
+#include "widgets/DataSource.h"
+
+#include <QScrollArea>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QLabel;
+class QVBoxLayout;
+
+namespace vx9 {
+
+class CardFrame;
+
+// One card per record, stacked vertically, each as wide as the view. A card
+// holds rows of caption and editor; editors are the bound controls, each
+// fixed to its card's record, and cards grow with their text. Typing into a
+// card makes its record current first (posting the one left, as navigation
+// does). The current card follows the table's cursor and is drawn with the
+// palette's highlight; clicking a card makes it current.
+class DataCardView : public QScrollArea
+{
+    Q_OBJECT
+public:
+    enum class Editor { Text, Memo, CheckBox, ComboBox, RadioGroup, Date, ReadOnlyText, Picture };
+
+    struct Row
+    {
+        QString field;
+        Editor editor = Editor::Text;
+        QString caption;                     // empty: the field's display name
+        bool showCaption = true;             // false: the editor takes the whole row
+        QStringList items;                   // ComboBox: the list; typed text is accepted too
+        QList<DataRadioGroup::Item> choices; // RadioGroup
+        int nullChoice = 0;                  // RadioGroup: shown for a null field
+        Qt::Orientation orientation = Qt::Vertical; // RadioGroup
+        int width = 0; // the editor's fixed width (a Picture's height follows)
+    };
+
+    explicit DataCardView(DataSource *source, QWidget *parent = nullptr);
+    ~DataCardView() override;
+
+    DataSource *dataSource() const { return source_; }
+    void setRows(const QList<Row> &rows);
+    // Each finished change (a click, a pick, leaving a text) is posted at once.
+    void setPostAtOnce(bool on);
+    void setEmptyText(const QString &text);
+    QString emptyText() const;
+
+    int cardCount() const { return int(cards_.size()); }
+    QWidget *card(int row) const;
+    // The editor of a card's row (in the order of setRows).
+    QWidget *editor(int row, int rowIndex) const;
+    // The card under a point of the viewport; -1 for none.
+    int cardAt(const QPoint &viewportPos) const;
+    int currentCard() const;
+    // Makes a card's record current; false when the table refuses the move.
+    bool setCurrentCard(int row);
+
+    // Drops are accepted while one of these is set; the handler accepts or
+    // ignores the event. Positions are in viewport coordinates (cardAt).
+    struct DropHandlers
+    {
+        std::function<void(QDragEnterEvent *)> dragEnter;
+        std::function<void(QDragMoveEvent *)> dragMove;
+        std::function<void(QDropEvent *)> drop;
+    };
+    void setDropHandlers(DropHandlers handlers);
+
+Q_SIGNALS:
+    // A card was double-clicked; its record is the current one by then.
+    void cardDoubleClicked(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void rebuild();
+    void sync();
+    void markCurrent();
+    CardFrame *makeCard();
+    int rowOfCard(const QObject *object) const;
+
+    DataSource *source_;
+    QList<Row> rows_;
+    bool postAtOnce_ = false;
+    QWidget *container_;
+    QVBoxLayout *layout_;
+    QLabel *empty_;
+    std::vector<CardFrame *> cards_; // in row order
+    std::vector<quint64> keys_;
+    DropHandlers drops_;
+    int current_ = -1;
+};
+
+} // namespace vx9
