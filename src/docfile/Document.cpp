@@ -141,6 +141,15 @@ template <typename Parse> bool DocumentFile::load(const QString &lNomeFile, Pars
                      kSteps);
     HideProgress hide{progress_};
 
+    // Problems of the program folder met while loading are told once each,
+    // after the document is in.
+    struct Loading
+    {
+        TDati &dati;
+        explicit Loading(TDati &d) : dati(d) { dati.beginLoading(); }
+        ~Loading() { dati.endLoading(); }
+    } loading{dati_};
+
     pugi::xml_document doc;
     bool readable = false;
     try {
@@ -174,6 +183,8 @@ template <typename Parse> bool DocumentFile::load(const QString &lNomeFile, Pars
         progress_.Incrementa(1);
     }
 
+    for (const QString &problem : dati_.endLoading())
+        dialogs_.information(problem);
     setNomeFile(lNomeFile);
     setModificato(false);
     return true;

@@ -1,5 +1,7 @@
 #include "document/TDati.h"
 
+#include <utility>
+
 #include "util/Cp1252.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
@@ -489,7 +491,40 @@ void TDati::TDicoAfterInsert(MemTable &table)
 
 void TDati::TDicoBeforePost(MemTable &table)
 {
-    writeCompanyData(settingsPath(), QStringLiteral("Dico"), kDicoKeys, table);
+    rememberCompanyData(table, QStringLiteral("Dico"), kDicoKeys);
+}
+
+template <typename Keys>
+void TDati::rememberCompanyData(MemTable &table, const QString &section, const Keys &keys)
+{
+    try {
+        writeCompanyData(settingsPath(), section, keys, table);
+    } catch (const Error &e) {
+        if (!loading_)
+            throw;
+        noteLoadProblem(QStringLiteral("Impossibile registrare i dati dell'impresa nel file delle "
+                                       "impostazioni \"%1\" (%2). Le dichiarazioni sono state "
+                                       "caricate con i dati salvati nel documento.")
+                            .arg(settingsPath(), e.message()));
+    }
+}
+
+void TDati::beginLoading()
+{
+    loading_ = true;
+    loadProblems_.clear();
+}
+
+QStringList TDati::endLoading()
+{
+    loading_ = false;
+    return std::exchange(loadProblems_, {});
+}
+
+void TDati::noteLoadProblem(const QString &text)
+{
+    if (!loadProblems_.contains(text))
+        loadProblems_ << text;
 }
 
 QString TDati::rispondenzaSection() const
@@ -517,7 +552,7 @@ void TDati::TRispondenzaBeforePost(MemTable &table)
     const QString section = rispondenzaSection();
     if (section.isEmpty())
         return;
-    writeCompanyData(settingsPath(), section, kRispondenzaKeys, table);
+    rememberCompanyData(table, section, kRispondenzaKeys);
 }
 
 void TDati::TFrontespizioBeforePost(MemTable &table)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace vx9 {
@@ -86,6 +87,17 @@ public:
     void ConvertCSVToDataSet(const QByteArray &CSV, MemTable &Table, bool NewTable);
     QByteArray ConvertDatasetToCSV(MemTable &Table);
 
+    // --- loading a document file ---
+    // While a file is being loaded, the rules that depend on a file of the
+    // program folder (certificate templates, the settings file) keep the
+    // document's own values when that file fails, and note the problem
+    // instead of refusing the record: a damaged program folder must not cost
+    // a sound document one of its sections.
+    void beginLoading();
+    // Ends loading; returns the problems noted, each once, for the user.
+    QStringList endLoading();
+    bool isLoading() const { return loading_; }
+
     // --- record rules ---
     void markModified(MemTable &) { Modificato = true; }
     void TDicoAfterInsert(MemTable &table);
@@ -107,9 +119,14 @@ private:
     void defineTables();
     void wireRules();
     QString rispondenzaSection() const;
+    template <typename Keys>
+    void rememberCompanyData(MemTable &table, const QString &section, const Keys &keys);
+    void noteLoadProblem(const QString &text);
 
     Dialogs *dialogs_;
     QString programDir_;
+    bool loading_ = false;
+    QStringList loadProblems_;
 };
 
 } // namespace vx9

@@ -74,11 +74,24 @@ void TDati::TQuadriTipoQuadroChange(Field field)
 void TDati::TQuadriBeforePost(MemTable &table)
 {
     const PanelKind &kind = panelKind(table.field(QStringLiteral("TipoQuadro")).asLargeInt());
-    table.field(QStringLiteral("DescrizioneQuadro")).setString(QString::fromUtf8(kind.title));
-    // A template that cannot be read refuses the post: the record stays in
-    // editing with its title already set.
-    const QByteArray body =
-        readTemplate(JoinPath(programDir_, QString::fromLatin1(kind.templateFile)));
+    Field title = table.field(QStringLiteral("DescrizioneQuadro"));
+    QByteArray body;
+    try {
+        body = readTemplate(JoinPath(programDir_, QString::fromLatin1(kind.templateFile)));
+    } catch (const Error &e) {
+        // Typing: the post is refused and the record stays in editing with its
+        // title already set. Loading: the certificate keeps what the file holds.
+        if (!loading_) {
+            title.setString(QString::fromUtf8(kind.title));
+            throw;
+        }
+        noteLoadProblem(e.message() +
+                        QStringLiteral(" I certificati dei quadri sono stati caricati "
+                                       "con il titolo e il testo salvati nel "
+                                       "documento."));
+        return;
+    }
+    title.setString(QString::fromUtf8(kind.title));
     Field norme = table.field(QStringLiteral("Norme"));
     if (body.isEmpty())
         norme.clear();

@@ -1,0 +1,139 @@
+// A damaged program folder (a certificate template gone, a settings file that
+// cannot be written) must not cost a sound document any of its sections: the
+// document opens whole, keeps its own values, and the user is told once.
+
+#include "docfile/Document.h"
+#include "docfile/Progress.h"
+#include "document/TDati.h"
+#include "util/Dialogs.h"
+#include "util/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vx9;
+
+namespace {
+
+const char *const kTemplates[] = {
+    "Quadro_fino_32.rtf",        "Quadro_fino_125.rtf",          "Quadro_ANS.rtf",
+    "Quadro_potenza.rtf",        "Quadro_distribuzione_DBO.rtf", "Quadro_cantiere_fisso.rtf",
+    "Quadro_cantiere_mobile.rtf"};
+
+// The frame shows the professional's correspondence page, so the
+// correspondence record remembers its company data as well.
+struct PeritoShown : FrameDicoView
+{
+    bool rispondenzaPeritoVisible() const override { return true; }
+    bool rispondenzaIngVisible() const override { return false; }
+};
+
+struct Opened
+{
+    QStringList messages;
+    std::vector<QList<QVariantList>> tables;
+};
+
+QList<QVariantList> snapshot(MemTable &table)
+{
+    QList<QVariantList> rows;
+    for (table.first(); !table.eof(); table.next()) {
+        QVariantList row;
+        for (int i = 0; i < table.fieldCount(); ++i)
+            if (table.fields()[i].isStored())
+                row << table.field(i).value();
+        rows << row;
+    }
+    return rows;
+}
+
+Opened open(const QString &programDir, const QString &file)
+{
+    CollectingDialogs reference, messages;
+    NullProgress progress;
+    PeritoShown frame;
+    TDati dati(&reference, programDir);
+    dati._FrameDico = &frame;
+    DocumentFile doc(dati, messages, progress);
+    EXPECT_TRUE(doc.Apri(file));
+    Opened out{messages.messages, {}};
+    for (const TDati::Section &s : dati.documentSections())
+        out.tables.push_back(snapshot(*s.table));
+    return out;
+}
+
+enum class Damage { TemplateMissing, SettingsNotWritable };
+
+class DamagedProgramFolder : public ::testing::TestWithParam<std::tuple<const char *, Damage>>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        for (const char *name : kTemplates)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/") + QLatin1String(name),
+                                    dir.filePath(QLatin1String(name))))
+                << name;
+        file = QStringLiteral(VX9_SOURCE_DIR "/examples/%1.DCX")
+                   .arg(QLatin1String(std::get<0>(GetParam())));
+    }
+
+    QTemporaryDir dir;
+    QString file;
+};
+
+} // namespace
+
+TEST_P(DamagedProgramFolder, OpensEverySectionAndTellsOnce)
+{
+    const Opened sound = open(dir.path(), file);
+    ASSERT_EQ(sound.messages, QStringList());
+    const QList<QVariantList> &quadri = sound.tables[6];
+    ASSERT_FALSE(quadri.isEmpty()) << "every sample has certificates";
+
+    QString damaged;
+    if (std::get<1>(GetParam()) == Damage::TemplateMissing) {
+        // The template of the first certificate's kind (TipoQuadro is the
+        // second stored field).
+        damaged = dir.filePath(QLatin1String(kTemplates[quadri[0][1].toInt()]));
+        ASSERT_TRUE(QFile::remove(damaged));
+    } else {
+        // A folder where the settings file should be: not writable, even by root.
+        damaged = dir.filePath(QStringLiteral("VX9Dico.ini"));
+        QFile::remove(damaged);
+        ASSERT_TRUE(QDir().mkdir(damaged));
+    }
+
+    const Opened opened = open(dir.path(), file);
+    ASSERT_EQ(opened.messages.size(), 1) << opened.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(opened.messages[0].contains(damaged)) << opened.messages[0].toStdString();
+    EXPECT_TRUE(opened.messages[0].contains(QStringLiteral("salvati nel documento")));
+    ASSERT_EQ(opened.tables.size(), sound.tables.size());
+    for (size_t t = 0; t < sound.tables.size(); ++t)
+        EXPECT_EQ(opened.tables[t], sound.tables[t]) << "section " << t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, DamagedProgramFolder,
+    ::testing::Combine(::testing::Values("Appartamento", "Negozio", "Officina_FV"),
+                       ::testing::Values(Damage::TemplateMissing, Damage::SettingsNotWritable)));
+
+TEST(DamagedProgramFolderOutsideLoading, TypingKeepsRefusingThePost)
+{
+    QTemporaryDir dir;
+    CollectingDialogs reference;
+    TDati dati(&reference, dir.path());
+    ASSERT_TRUE(QDir().mkdir(dati.settingsPath()));
+    dati.TDico.edit();
+    EXPECT_THROW(dati.TDico.post(), Error);
+    EXPECT_TRUE(dati.TDico.isEditing());
+    dati.TDico.cancel();
+
+    dati.TQuadri.append(); // no templates in this folder at all
+    EXPECT_THROW(dati.TQuadri.post(), Error);
+    EXPECT_TRUE(dati.TQuadri.isEditing());
+    EXPECT_FALSE(dati.isLoading());
+}
