@@ -13,8 +13,8 @@ DataTableModel::DataTableModel(DataSource *source, QObject *parent)
 {
     if (source) {
         connect(source, &DataSource::dataSetChanged, this, &DataTableModel::reset);
-        connect(source, &DataSource::layoutChanged, this, &DataTableModel::sync);
-        connect(source, &DataSource::stateChanged, this, &DataTableModel::sync);
+        connect(source, &DataSource::layoutChanged, this, [this] { sync(true); });
+        connect(source, &DataSource::stateChanged, this, &DataTableModel::stateChanged);
         connect(source, &DataSource::currentChanged, this, &DataTableModel::checkCurrent);
         connect(source, &DataSource::recordChanged, this, &DataTableModel::valuesChanged);
     }
@@ -33,13 +33,21 @@ void DataTableModel::reset()
     beginResetModel();
     MemTable *t = source_ ? source_->dataSet() : nullptr;
     keys_ = t ? TableRows::keys(*t) : std::vector<quint64>();
+    editing_ = t && t->isEditing();
     endResetModel();
     checkCurrent();
 }
 
+void DataTableModel::stateChanged()
+{
+    sync(false);
+    MemTable *t = source_ ? source_->dataSet() : nullptr;
+    editing_ = t && t->isEditing();
+}
+
 // Compares the rows shown with the table's rows and tells the views only
 // what differs: the usual change is one row in, one row out or nothing.
-void DataTableModel::sync()
+void DataTableModel::sync(bool valuesMayDiffer)
 {
     MemTable *t = source_ ? source_->dataSet() : nullptr;
     std::vector<quint64> now = t ? TableRows::keys(*t) : std::vector<quint64>();
@@ -53,7 +61,12 @@ void DataTableModel::sync()
     const int oldMid = oldN - p - s, newMid = newN - p - s;
 
     if (oldMid == 0 && newMid == 0) {
-        // Same rows; a posted edit may still have changed values.
+        // Same rows. This table's own post repaints its record when the table
+        // says the record changed, right after; anything else (another view
+        // of the records posted, controls enabled again after a batch) may
+        // have changed any row.
+        if (valuesMayDiffer && !editing_ && newN > 0 && !columns_.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(newN - 1, columnCount() - 1));
     } else if (oldMid == 1 && newMid == 1 && (keys_[p] == 0 || now[p] == 0)) {
         // The record being inserted was posted (or begun) in its place.
         keys_ = std::move(now);

@@ -59,7 +59,8 @@ Q_SIGNALS:
 
 private:
     void reset();
-    void sync();
+    void sync(bool valuesMayDiffer);
+    void stateChanged();
     void valuesChanged();
     void checkCurrent();
     int fieldOf(int column) const;
@@ -71,6 +72,7 @@ private:
     bool editable_ = true;
     bool postAtOnce_ = false;
     int lastCurrent_ = -1;
+    bool editing_ = false; // the table's state as last heard
 };
 
 } // namespace vx9

@@ -5,6 +5,7 @@
 #include "widgets/DataTableModel.h"
 
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 
 using namespace vx9;
 
@@ -73,13 +74,13 @@ TEST_F(ModelTest, AChangedValueRepaintsOnlyItsRow)
     EXPECT_EQ(log.entries, (QStringList{QStringLiteral("data 2-2"), QStringLiteral("data 2-2")}));
 }
 
-TEST_F(ModelTest, InsertAndDeleteTouchOnlyTheirRows)
+TEST_F(ModelTest, InsertAndDeleteAddAndRemoveOnlyTheirRows)
 {
     const struct
     {
         const char *name;
         std::function<void(MemTable &)> action;
-        QStringList expected;
+        QStringList rowChanges;
         int rows;
     } cases[] = {
         {"insert before the second",
@@ -89,17 +90,14 @@ TEST_F(ModelTest, InsertAndDeleteTouchOnlyTheirRows)
              t.field(QStringLiteral("Nome")).setString(QStringLiteral("N"));
              t.post();
          },
-         {QStringLiteral("insert 1-1"), QStringLiteral("data 1-1"), QStringLiteral("data 1-1"),
-          QStringLiteral("data 1-1")},
+         {QStringLiteral("insert 1-1")},
          5},
         {"append, then cancel",
          [](MemTable &t) {
              t.append();
              t.cancel();
          },
-         // the cursor's record shows again without the dropped edit
-         {QStringLiteral("insert 4-4"), QStringLiteral("data 4-4"), QStringLiteral("remove 4-4"),
-          QStringLiteral("data 0-0")},
+         {QStringLiteral("insert 4-4"), QStringLiteral("remove 4-4")},
          4},
         {"delete the third",
          [](MemTable &t) {
@@ -116,14 +114,59 @@ TEST_F(ModelTest, InsertAndDeleteTouchOnlyTheirRows)
             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
         ModelLog log(&model);
         c.action(table);
-        // Repaints of the current row may come more than once; rows come once.
-        QStringList got = log.entries;
-        got.removeDuplicates();
-        QStringList want = c.expected;
-        want.removeDuplicates();
-        EXPECT_EQ(got, want);
+        const QStringList rowChanges =
+            log.entries.filter(QRegularExpression(QStringLiteral("^(?!data)")));
+        EXPECT_EQ(rowChanges, c.rowChanges);
         EXPECT_EQ(model.rowCount(), c.rows);
-        EXPECT_FALSE(log.entries.contains(QStringLiteral("reset")));
+    }
+}
+
+TEST_F(ModelTest, PostingTheInsertedRecordRepaintsOnlyItsRow)
+{
+    table.setRecNo(1);
+    table.insert();
+    ModelLog log(&model);
+    table.field(QStringLiteral("Nome")).setString(QStringLiteral("N"));
+    table.post();
+    QStringList got = log.entries;
+    got.removeDuplicates();
+    EXPECT_EQ(got, QStringList{QStringLiteral("data 1-1")});
+    EXPECT_EQ(shown(1), QStringLiteral("N"));
+    EXPECT_EQ(shown(2), QStringLiteral("B"));
+}
+
+TEST_F(ModelTest, ValuesChangedOutOfSightRepaintTheRows)
+{
+    const std::function<void(MemTable &)> elsewhere[] = {
+        [](MemTable &t) { // through another view of the same records
+            MemTable other;
+            other.attachTo(t);
+            other.open();
+            other.setRecNo(2);
+            other.edit();
+            other.field(QStringLiteral("Nome")).setString(QStringLiteral("Cz"));
+            other.post();
+        },
+        [](MemTable &t) { // a batch while the controls are not told
+            t.disableControls();
+            t.setRecNo(2);
+            t.edit();
+            t.field(QStringLiteral("Nome")).setString(QStringLiteral("Cz"));
+            t.post();
+            t.first();
+            t.enableControls();
+        },
+    };
+    for (const auto &change : elsewhere) {
+        table.setRecNo(2);
+        table.edit();
+        table.field(QStringLiteral("Nome")).setString(QStringLiteral("C"));
+        table.post();
+        table.first();
+        ModelLog log(&model);
+        change(table);
+        EXPECT_EQ(shown(2), QStringLiteral("Cz"));
+        EXPECT_EQ(log.entries, QStringList{QStringLiteral("data 0-3")});
     }
 }
 
