@@ -19,6 +19,9 @@ DataDateEdit::DataDateEdit(DataSource *source, const QString &field, QWidget *pa
     layout->setSpacing(0);
     layout->addWidget(edit_);
     layout->addWidget(button_);
+    // Wider rows leave the button beside its box.
+    layout->addStretch(1);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setFocusProxy(edit_);
 
     const QString format = FormatSettings::regional().shortDateFormat;
