@@ -295,10 +295,14 @@ QByteArray Field::asBytes() const
 
 QString Field::asText(const FormatSettings &fmt) const
 {
-    const QVariant v = value();
+    return fieldValueText(def(), value(), fmt);
+}
+
+QString fieldValueText(const FieldDef &def, const QVariant &v, const FormatSettings &fmt)
+{
     if (!v.isValid())
         return {};
-    switch (valueClass(type())) {
+    switch (valueClass(def.type)) {
     case ValueClass::Text:
         return v.toString();
     case ValueClass::Bytes:

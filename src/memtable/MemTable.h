@@ -39,6 +39,10 @@ private:
 // assignment converts it (text into numbers, dates and Booleans by its text
 // form, text cut to size). Raises vx9::Error for a value the field cannot hold.
 QVariant convertFieldValue(const FieldDef &def, const QVariant &value);
+// The ordinary text form of a value held by a field of that definition (what
+// Field::asText gives for the current record); null is empty text.
+QString fieldValueText(const FieldDef &def, const QVariant &value,
+                       const FormatSettings &fmt = FormatSettings::regional());
 
 // A handle on one field of a table, reading and writing the current record.
 class Field

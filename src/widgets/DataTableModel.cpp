@@ -185,7 +185,7 @@ QVariant DataTableModel::data(const QModelIndex &index, int role) const
             return v.isValid() && v.toBool() ? Qt::Checked : Qt::Unchecked;
         return {};
     }
-    return displayText(*def, v);
+    return fieldValueText(*def, v);
 }
 
 QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -237,7 +237,7 @@ bool DataTableModel::setData(const QModelIndex &index, const QVariant &value, in
             source_->edit();
             t->field(field).setValue(on);
         } else {
-            if (displayText(t->fields()[t->fieldIndex(field)], before) == value.toString())
+            if (fieldValueText(t->fields()[t->fieldIndex(field)], before) == value.toString())
                 return;
             source_->edit();
             t->field(field).setAsText(value.toString());

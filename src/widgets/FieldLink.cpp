@@ -79,7 +79,7 @@ QVariant FieldLink::value() const
 QString FieldLink::text() const
 {
     const FieldDef *d = def();
-    return d ? displayText(*d, value()) : QString();
+    return d ? fieldValueText(*d, value()) : QString();
 }
 
 template <class F> bool FieldLink::writing(F &&action)

@@ -84,37 +84,4 @@ bool moveToKey(MemTable &table, quint64 key)
 
 } // namespace TableRows
 
-QString displayText(const FieldDef &def, const QVariant &value)
-{
-    if (!value.isValid())
-        return {};
-    const FormatSettings &fmt = FormatSettings::regional();
-    switch (valueClass(def.type)) {
-    case ValueClass::Text:
-        return value.toString();
-    case ValueClass::Integer:
-        return QString::number(value.toLongLong());
-    case ValueClass::Float: {
-        QString s = QString::number(value.toDouble(), 'g', 15);
-        if (fmt.decimalSeparator != u'.')
-            s.replace(u'.', fmt.decimalSeparator);
-        return s;
-    }
-    case ValueClass::Boolean:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case ValueClass::Date:
-        return fmt.formatDate(value.toDate());
-    case ValueClass::Time:
-        return value.toTime().toString(fmt.timeFormat);
-    case ValueClass::DateTime: {
-        const QDateTime dt = value.toDateTime();
-        return fmt.formatDate(dt.date()) + u' ' + dt.time().toString(fmt.timeFormat);
-    }
-    case ValueClass::Bytes:
-        return QString::fromLatin1(value.toByteArray());
-    default:
-        return value.toString();
-    }
-}
-
 } // namespace vx9

@@ -32,8 +32,4 @@ bool moveToKey(MemTable &table, quint64 key);
 
 } // namespace TableRows
 
-// A value in its ordinary text form, as the program's regional settings
-// write it (decimal comma, day/month/year); null is empty text.
-QString displayText(const FieldDef &def, const QVariant &value);
-
 } // namespace vx9
