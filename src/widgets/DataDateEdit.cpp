@@ -1,5 +1,6 @@
 #include "widgets/DataDateEdit.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -40,6 +41,12 @@ DataDateEdit::DataDateEdit(DataSource *source, const QString &field, QWidget *pa
     connect(edit_, &QLineEdit::textEdited, this, [this] { pending_ = link_->beginEdit(); });
     connect(edit_, &QLineEdit::editingFinished, this, &DataDateEdit::commit);
     connect(button_, &QToolButton::clicked, this, &DataDateEdit::showCalendar);
+    // The keys of a drop-down open the calendar from the keyboard.
+    auto *open = new QAction(edit_);
+    open->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Down), QKeySequence(Qt::Key_F4)});
+    open->setShortcutContext(Qt::WidgetShortcut);
+    edit_->addAction(open);
+    connect(open, &QAction::triggered, this, &DataDateEdit::showCalendar);
     connect(calendar_, &QCalendarWidget::clicked, this, &DataDateEdit::picked);
     connect(calendar_, &QCalendarWidget::activated, this, &DataDateEdit::picked);
     if (source)

@@ -272,14 +272,14 @@ TEST_F(ControlsTest, MemoWritesItsTextUnlessReadOnly)
     EXPECT_FALSE(table.isEditing());
 }
 
-QByteArray png(int w, int h)
+QByteArray picture(int w, int h, const char *format = "PNG")
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::red);
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
+    img.save(&buf, format);
     return bytes;
 }
 
@@ -292,8 +292,10 @@ TEST_F(ControlsTest, PictureShowsTheBlobAndReportsDoubleClicks)
     EXPECT_TRUE(pic->image().isNull());
 
     table.edit();
-    table.field(QStringLiteral("Foto")).setBytes(png(40, 20));
-    EXPECT_EQ(pic->image().size(), QSize(40, 20));
+    for (const char *format : {"PNG", "JPEG", "BMP"}) {
+        table.field(QStringLiteral("Foto")).setBytes(picture(40, 20, format));
+        EXPECT_EQ(pic->image().size(), QSize(40, 20)) << format;
+    }
     pic->setStretch(true);
     EXPECT_TRUE(pic->stretch());
 
@@ -312,7 +314,7 @@ TEST_F(ControlsTest, PictureWithFixedWidthTakesThePictureHeight)
 {
     addNames({QStringLiteral("Anna")});
     table.edit();
-    table.field(QStringLiteral("Foto")).setBytes(png(300, 200));
+    table.field(QStringLiteral("Foto")).setBytes(picture(300, 200));
     auto *pic = new DataPicture(&source, QStringLiteral("Foto"), window.get());
     pic->setFixedBoxWidth(150 + 2 * pic->frameWidth());
     EXPECT_EQ(pic->width(), 150 + 2 * pic->frameWidth());
