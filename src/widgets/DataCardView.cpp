@@ -6,6 +6,7 @@
 #include "widgets/TableRows.h"
 
 #include <QDragEnterEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -326,9 +327,17 @@ bool DataCardView::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::FocusIn:
         setCurrentCard(rowOfCard(watched));
         break;
+    case QEvent::FocusIn: {
+        // Only the user's moves: focus passed on by a card going away must
+        // not move the cursor.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason || reason == Qt::MouseFocusReason)
+            setCurrentCard(rowOfCard(watched));
+        break;
+    }
     case QEvent::MouseButtonDblClick: {
         const int row = rowOfCard(watched);
         if (row >= 0 && setCurrentCard(row))

@@ -75,6 +75,12 @@ TEST_F(CardViewTest, CurrentCardFollowsTheCursorAndClicks)
     press(view->card(1));
     EXPECT_EQ(table.recNo(), 1);
 
+    show();
+    nameEditor(2)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(table.recNo(), 2);
+    nameEditor(0)->setFocus(Qt::OtherFocusReason); // not the user's move
+    EXPECT_EQ(table.recNo(), 2);
+
     int doubleClicked = -1;
     QObject::connect(view, &DataCardView::cardDoubleClicked, view,
                      [&](int row) { doubleClicked = row; });
