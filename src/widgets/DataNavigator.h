@@ -26,7 +26,9 @@ public:
     explicit DataNavigator(DataSource *source, QWidget *parent = nullptr);
 
     // Shows exactly the buttons listed, in the bar's fixed order, with those
-    // hints; hides every other one.
+    // hints; hides every other one. A page's whole set in one call:
+    //     nav->setButtons({{DataNavigator::First, QStringLiteral("Primo")},
+    //                      {DataNavigator::Next, QStringLiteral("Prossimo")}, ...});
     void setButtons(std::initializer_list<std::pair<Button, QString>> shown);
     void setButtonVisible(Button button, bool visible);
     bool isButtonVisible(Button button) const;

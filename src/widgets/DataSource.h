@@ -22,6 +22,13 @@ namespace vx9 {
 // Errors raised by the table (record rules throw vx9::Error) reach the caller
 // of post()/checkBrowseMode(); the try...() forms and the controls send them
 // to the error handler instead. The edit stays open, so nothing typed is lost.
+//
+// Use:
+//     auto *ds = new DataSource(&table, this);
+//     ds->setErrorHandler([this](const QString &m) { dialogs.error(m); });
+//     new DataLineEdit(ds, QStringLiteral("Nome"), page);
+//     ...
+//     ds->post(); // before saving, printing or closing
 class DataSource : public QObject
 {
     Q_OBJECT
@@ -45,14 +52,14 @@ public:
     // new record. Nothing happens when the table is already editing. Raises
     // what the table raises; returns false without an open table.
     bool edit();
-    // Posts an edit in progress, changed or not (MemTable::storePending).
-    // Like every action below, it first lets the controls write what they
-    // still hold (updateRecord).
+    // Posts an edit in progress, changed or not (MemTable::storePending),
+    // after the controls have written what they still hold (updateRecord).
     void post();
     // Leaves editing the way navigation does: posts a changed record, cancels
-    // one that was only opened (MemTable::checkBrowseMode).
+    // one that was only opened (MemTable::checkBrowseMode); also after
+    // updateRecord.
     void checkBrowseMode();
-    void cancel();
+    void cancel(); // drops the edit, with what the controls still hold
     // Navigation and record actions as the navigator bar runs them; each
     // leaves an edit in progress the way MemTable does (posting a changed
     // record), after the controls have written what they hold.
@@ -70,7 +77,8 @@ public:
     // number or date still being typed) to write it now.
     void updateRecord();
 
-    // The same, with errors sent to the error handler: true on success.
+    // edit(), post() and checkBrowseMode() with errors sent to the error
+    // handler: true on success.
     bool tryEdit();
     bool tryPost();
     bool tryCheckBrowseMode();
