@@ -2,8 +2,23 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vx9 {
+
+// What a file dialog is asked to show. The filter is written in pairs
+// "description|patterns|description|patterns", e.g.
+// "Documento DCX|*.DCX|Tutti i Files|*.*"; patterns match file names without
+// regard to case.
+struct FileDialogRequest
+{
+    QString title;
+    // Appended (after a dot) to a typed name that has no extension.
+    QString defaultExt;
+    QString filter;
+    // The name the dialog starts with.
+    QString fileName;
+};
 
 // Everything the core asks of the user goes through this interface: the
 // desktop program answers with real dialogs, tests and the command-line tool
@@ -21,6 +36,14 @@ public:
     virtual void error(const QString &text) = 0;
     // Confirmation box with Yes and No; returns the button pressed.
     virtual Button confirm(const QString &text, Button defaultButton) = 0;
+
+    // Choosing an existing file to open (no read-only option is offered).
+    // Returns the full path, or nothing when the user cancelled; where nobody
+    // can answer, that is the answer.
+    virtual std::optional<QString> openFile(const FileDialogRequest &) { return std::nullopt; }
+    // Choosing the name to save under; the default extension is appended to
+    // a name typed without one. Nothing when the user cancelled.
+    virtual std::optional<QString> saveFile(const FileDialogRequest &) { return std::nullopt; }
 };
 
 // Collects messages instead of showing them; answers confirmations with their

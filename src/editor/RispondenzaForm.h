@@ -1,0 +1,21 @@
+#pragma once
+
+class QWidget;
+
+namespace vx9 {
+
+class DataSource;
+class TEditorPage;
+
+// The two forms of the declaration of correspondence: by a professional
+// ("Perito") or by the technical manager of the installing firm ("Ing").
+// Both edit the one TRispondenza record and share most of their lines.
+enum class RispondenzaVariant { Perito, Ing };
+
+// Fills the page with the form of the declaration of correspondence, every
+// control bound to `source` (the frame's TRispondenza source). Each bound
+// control is named after its field, so pages and tests find it by name. The
+// check boxes are plain: a click changes its own field only.
+void buildRispondenzaForm(TEditorPage &page, DataSource *source, RispondenzaVariant variant);
+
+} // namespace vx9

@@ -1,0 +1,292 @@
+#include "editor/TFrameDico.h"
+
+#include "docfile/Document.h"
+#include "docfile/Progress.h"
+#include "editor/AboutWindow.h"
+#include "editor/GuardedTabWidget.h"
+#include "editor/PageCertificato.h"
+#include "editor/PageDichiarazioneDiConformita.h"
+#include "editor/PageDichiarazioneDiRispondenzaIng.h"
+#include "editor/PageDichiarazioneDiRispondenzaPerito.h"
+#include "editor/PageFrontespizio.h"
+#include "editor/PageRelazioni.h"
+#include "editor/PageTipologieDeiMateriali.h"
+#include "editor/Pagelink.h"
+#include "util/Dialogs.h"
+#include "util/Error.h"
+
+#include <QAction>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace vx9 {
+
+namespace {
+
+// A hint "Short|Long" gives the tool tip and the status-bar text.
+void setHint(QAction *action, const QString &hint)
+{
+    const qsizetype bar = hint.indexOf(u'|');
+    action->setToolTip(bar < 0 ? hint : hint.left(bar));
+    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+QAction *makeAction(QObject *owner, const char *name, const QString &caption,
+                    const QString &hint = QString())
+{
+    auto *action = new QAction(caption, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty())
+        setHint(action, hint);
+    return action;
+}
+
+} // namespace
+
+TFrameDico::TFrameDico(Dialogs &dialogs, const QString &programDir, QWidget *parent)
+    : QWidget(parent), dialogs_(dialogs), programDir_(programDir)
+{
+    setObjectName(QStringLiteral("FrameDico"));
+    resize(750, 599);
+    createActions();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Principale);
+    createPages();
+    layout->addWidget(AdvOfficePager1, 1);
+}
+
+TFrameDico::~TFrameDico()
+{
+    // Controls of the pages may still listen to the data sources: take the
+    // tables away from them before the data module goes.
+    MyDestroy();
+}
+
+void TFrameDico::createActions()
+{
+    FileApri = makeAction(this, "FileApri", QStringLiteral("&Apri..."),
+                          QStringLiteral("Apri|Apri un documento"));
+    FileApri->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    FileSalva = makeAction(this, "FileSalva", QStringLiteral("&Salva"),
+                           QStringLiteral("Salva|Salva il documento"));
+    FileSalvaCome = makeAction(this, "FileSalvaCome", QStringLiteral("Salva come"),
+                               QStringLiteral("Salva come|Salva il documento"));
+    // New documents come from the main window's tab set.
+    FileNuovo = makeAction(this, "FileNuovo", QStringLiteral("&Nuovo"),
+                           QStringLiteral("Nuovo|Crea un nuovo documento"));
+    FileNuovo->setEnabled(false);
+    FileStampa = makeAction(this, "FileStampa", QStringLiteral("S&tampa"));
+    FileModificaLayout =
+        makeAction(this, "FileModificaLayout", QStringLiteral("Modifica layout stampa"));
+    FileModificaLayout->setVisible(false);
+    RecuperaDaVX9 = makeAction(this, "RecuperaDaVX9", QStringLiteral("Recupera da VX9"));
+    QuestionCirca = makeAction(this, "QuestionCirca", QStringLiteral("Circa..."));
+
+    for (QAction *a : {FileApri, FileSalva, FileSalvaCome, FileNuovo})
+        a->setProperty("category", QStringLiteral("File"));
+
+    connect(FileApri, &QAction::triggered, this,
+            [this] { runCommand([this] { FileApriExecute(); }); });
+    connect(FileSalva, &QAction::triggered, this,
+            [this] { runCommand([this] { FileSalvaExecute(); }); });
+    connect(FileSalvaCome, &QAction::triggered, this,
+            [this] { runCommand([this] { FileSalvaComeExecute(); }); });
+    connect(QuestionCirca, &QAction::triggered, this,
+            [this] { runCommand([this] { QuestionCircaExecute(); }); });
+
+    Principale = new QToolBar(QStringLiteral("Principale floating"), this);
+    Principale->setObjectName(QStringLiteral("Principale"));
+    Principale->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Principale->addActions({FileApri, FileSalva, FileSalvaCome, FileStampa, FileModificaLayout,
+                            RecuperaDaVX9, QuestionCirca});
+}
+
+void TFrameDico::createPages()
+{
+    AdvOfficePager1 = new GuardedTabWidget(this);
+    AdvOfficePager1->setObjectName(QStringLiteral("AdvOfficePager1"));
+    AdvOfficePager1->setTabPosition(QTabWidget::South);
+    AdvOfficePager1->setDocumentMode(true);
+
+    PageFrontespizio = new TPageFrontespizio(*this);
+    PageDichiarazioneDiConformita = new TPageDichiarazioneDiConformita(*this);
+    PageDichiarazioneDiRispondenzaPerito = new TPageDichiarazioneDiRispondenzaPerito(*this);
+    pageDichiarazioneDiRispondenzaIng = new TPageDichiarazioneDiRispondenzaIng(*this);
+    PageTipologieDeiMateriali = new TPageTipologieDeiMateriali(*this);
+    PageRelazioni = new TPageRelazioni(*this);
+    PageCertificato = new TPageCertificato(*this);
+    Pagelink = new TPagelink(*this);
+    const std::pair<QWidget *, const char16_t *> pages[] = {
+        {PageFrontespizio, u"Frontespizio"},
+        {PageDichiarazioneDiConformita, u"Dichiarazione di conformità"},
+        {PageDichiarazioneDiRispondenzaPerito, u"Dichiarazione di rispondenza professionista"},
+        {pageDichiarazioneDiRispondenzaIng, u"Dichiarazione di rispondenza"},
+        {PageTipologieDeiMateriali, u"Tipologie dei materiali"},
+        {PageRelazioni, u"Relazioni tecniche verifiche e manutenzione"},
+        {PageCertificato, u"Certificato conformità quadro"},
+        {Pagelink, u"Link esterni"},
+    };
+    for (const auto &[page, caption] : pages)
+        AdvOfficePager1->addTab(page, QString::fromUtf16(caption));
+    AdvOfficePager1->setTabVisible(kRispondenzaPerito, false);
+    AdvOfficePager1->setTabVisible(kRispondenzaIng, false);
+    AdvOfficePager1->setCurrentIndex(kFrontespizio);
+
+    AdvOfficePager1->setGuard([this](int from, int to) {
+        bool allow = true;
+        AdvOfficePager1Changing(from, to, allow);
+        return allow;
+    });
+    connect(PageTipologieDeiMateriali->AdvOfficePager2, &QTabWidget::currentChanged, this,
+            [this] { runCommand([this] { AdvOfficePager2Change(); }); });
+}
+
+void TFrameDico::bindDataSources(TDati *dati)
+{
+    DSFrontespizio.setDataSet(dati ? &dati->TFrontespizio : nullptr);
+    DSMateriale.setDataSet(dati ? &dati->TMateriale : nullptr);
+    DSArticoliNota.setDataSet(dati ? &dati->TArticoliNota : nullptr);
+    DSDico.setDataSet(dati ? &dati->TDico : nullptr);
+    DSRispondenza.setDataSet(dati ? &dati->TRispondenza : nullptr);
+    DSQuadri.setDataSet(dati ? &dati->TQuadri : nullptr);
+    DSLink.setDataSet(dati ? &dati->Link : nullptr);
+}
+
+void TFrameDico::MyCreate(QWidget *Sender)
+{
+    MyParent = Sender;
+    Dati = std::make_unique<TDati>(&dialogs_, programDir_);
+    Dati->_FrameDico = this;
+    setModificato(false);
+    bindDataSources(Dati.get());
+    applyDefaultLogo();
+}
+
+void TFrameDico::MyDestroy()
+{
+    if (!Dati)
+        return;
+    bindDataSources(nullptr);
+    Dati.reset();
+}
+
+QString TFrameDico::NomeFile() const
+{
+    return MyParent ? MyParent->windowTitle() : windowTitle();
+}
+
+void TFrameDico::setNomeFile(const QString &nome)
+{
+    if (MyParent)
+        MyParent->setWindowTitle(nome);
+    else
+        setWindowTitle(nome);
+}
+
+bool TFrameDico::Modificato() const
+{
+    return Dati && Dati->Modificato;
+}
+
+void TFrameDico::setModificato(bool modificato)
+{
+    if (Dati)
+        Dati->Modificato = modificato;
+}
+
+void TFrameDico::storePendingEdits()
+{
+    if (!Dati)
+        return;
+    // A record only opened for editing is no change; one the user changed
+    // is stored, and its table's rules mark the document modified.
+    for (MemTable *t : {&Dati->TFrontespizio, &Dati->TDico, &Dati->TRispondenza, &Dati->TMateriale,
+                        &Dati->TArticoliNota, &Dati->TRelazione, &Dati->TQuadri}) {
+        if (t->isEditing() && t->isModified())
+            t->post();
+    }
+}
+
+bool TFrameDico::runCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const Error &e) {
+        dialogs_.error(e.message());
+    } catch (const std::exception &e) {
+        dialogs_.error(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void TFrameDico::QuestionCircaExecute()
+{
+    auto *about = new AboutWindow(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
+}
+
+void TFrameDico::ChiudiRelazioni() {}
+
+void TFrameDico::RiapriRelazioni() {}
+
+// ------------------------------------------------------------ page rules
+
+void TFrameDico::AdvOfficePager1Changing(int, int ToPage, bool &AllowChange)
+{
+    if (ToPage == kDichiarazioneDiConformita) {
+        AllowChange =
+            Dati &&
+            Dati->TFrontespizio.field(QStringLiteral("DichiarazioneDiConformita")).asBoolean();
+    } else if (ToPage == kRelazioni) {
+        AllowChange = PageRelazioni->AdvOfficePager3->count() > 0;
+    }
+}
+
+void TFrameDico::AdvOfficePager2Change()
+{
+    if (!Dati)
+        return;
+    const bool semplificata = PageTipologieDeiMateriali->AdvOfficePager2->currentWidget() ==
+                              PageTipologieDeiMateriali->Semplificata;
+    Field field = Dati->TMateriale.field(QStringLiteral("Semplificata"));
+    if (field.asBoolean() == semplificata)
+        return;
+    DSMateriale.edit();
+    field.setBoolean(semplificata);
+}
+
+void TFrameDico::showLoadedRispondenza()
+{
+    // Flags only ever show a page here: one the user opened stays open.
+    MemTable &cover = Dati->TFrontespizio;
+    if (cover.field(QStringLiteral("DichiarazioneDiRispondenzaPerito")).asBoolean())
+        AdvOfficePager1->setTabVisible(kRispondenzaPerito, true);
+    if (cover.field(QStringLiteral("DichiarazioneDiRispondenzaIng")).asBoolean())
+        AdvOfficePager1->setTabVisible(kRispondenzaIng, true);
+}
+
+void TFrameDico::showLoadedMateriale()
+{
+    const bool semplificata = Dati->TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
+    auto *pager = PageTipologieDeiMateriali->AdvOfficePager2;
+    pager->setCurrentWidget(semplificata ? PageTipologieDeiMateriali->Semplificata
+                                         : PageTipologieDeiMateriali->Dettagliata);
+}
+
+bool TFrameDico::rispondenzaPeritoVisible() const
+{
+    return AdvOfficePager1->isTabVisible(kRispondenzaPerito);
+}
+
+bool TFrameDico::rispondenzaIngVisible() const
+{
+    return AdvOfficePager1->isTabVisible(kRispondenzaIng);
+}
+
+} // namespace vx9

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "document/TDati.h"
+#include "widgets/DataSource.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QToolBar;
+
+namespace vx9 {
+
+class Dialogs;
+class GuardedTabWidget;
+class Progress;
+class TPageCertificato;
+class TPageDichiarazioneDiConformita;
+class TPageDichiarazioneDiRispondenzaIng;
+class TPageDichiarazioneDiRispondenzaPerito;
+class TPageFrontespizio;
+class TPageRelazioni;
+class TPageTipologieDeiMateriali;
+class TPagelink;
+
+// The editor of one document: its data module, its file name (the caption of
+// the page that hosts it), the modified flag, the file commands and the outer
+// pager with the document's pages.
+class TFrameDico : public QWidget, public FrameDicoView
+{
+    Q_OBJECT
+public:
+    // Makes the window of a long operation; the frame owns it while it runs.
+    using ProgressFactory = std::function<std::unique_ptr<Progress>()>;
+
+    // Indexes of the outer pages, hidden ones included.
+    enum PageIndex {
+        kFrontespizio,
+        kDichiarazioneDiConformita,
+        kRispondenzaPerito,
+        kRispondenzaIng,
+        kTipologieDeiMateriali,
+        kRelazioni,
+        kCertificato,
+        kLink,
+    };
+
+    // `dialogs` asks the user and must outlive the frame; the document's data
+    // module reads its installed data and settings in programDir (the
+    // program folder when empty).
+    explicit TFrameDico(Dialogs &dialogs, const QString &programDir = QString(),
+                        QWidget *parent = nullptr);
+    ~TFrameDico() override;
+
+    // The window shown while saving and opening (nothing is shown without).
+    void setProgressFactory(ProgressFactory factory) { progressFactory_ = std::move(factory); }
+    Dialogs &dialogs() const { return dialogs_; }
+
+    // --- life ---
+    // Sender: the page that hosts the frame; its window title is the caption
+    // of the document's tab. Creates the data module and binds the pages.
+    void MyCreate(QWidget *Sender);
+    // Frees the data module; the frame is freed right after.
+    void MyDestroy();
+
+    QWidget *MyParent = nullptr;
+    std::unique_ptr<TDati> Dati;
+
+    // --- document state ---
+    // Full path of the document file, or "Senza Nome".
+    QString NomeFile() const;
+    void setNomeFile(const QString &nome);
+    bool Modificato() const;
+    void setModificato(bool modificato);
+
+    // Stores the records still being changed in the tables a user edits, so
+    // that they count as changes before anyone asks about unsaved changes.
+    // Raises what the record rules raise.
+    void storePendingEdits();
+
+    // --- file commands ---
+    // Loads the file into this frame (messages of sections that cannot be
+    // read go to the dialogs); false when the file could not be read at all.
+    bool Apri(const QString &lNomeFile);
+    // Writes the document; raises vx9::Error when the file cannot be written.
+    void Salva(const QString &lNomeFile, bool AggiornaStato);
+    // Each returns true when the file was read or written, false when the
+    // user cancelled; errors are raised.
+    bool FileApriExecute();
+    bool FileSalvaExecute();
+    bool FileSalvaComeExecute();
+    void QuestionCircaExecute();
+
+    // Runs a command; an error it raises is shown in the error box. True
+    // when the command ran to its end.
+    bool runCommand(const std::function<void()> &command);
+
+    // Hooks of the technical-report pages, closed before a document is
+    // opened into the frame and built again from the loaded tables.
+    void ChiudiRelazioni();
+    void RiapriRelazioni();
+
+    // --- page rules ---
+    // Asked before the outer pager enters page ToPage; false refuses.
+    void AdvOfficePager1Changing(int FromPage, int ToPage, bool &AllowChange);
+    // After the materials pager shows another tab.
+    void AdvOfficePager2Change();
+
+    // FrameDicoView
+    bool rispondenzaPeritoVisible() const override;
+    bool rispondenzaIngVisible() const override;
+
+    // --- components ---
+    QAction *FileApri;
+    QAction *FileSalva;
+    QAction *FileSalvaCome;
+    QAction *FileNuovo;
+    QAction *FileStampa;
+    QAction *FileModificaLayout;
+    QAction *RecuperaDaVX9;
+    QAction *QuestionCirca;
+    QToolBar *Principale;
+
+    DataSource DSFrontespizio;
+    DataSource DSDico;
+    DataSource DSRispondenza;
+    DataSource DSMateriale;
+    DataSource DSArticoliNota;
+    DataSource DSQuadri;
+    DataSource DSLink;
+
+    GuardedTabWidget *AdvOfficePager1;
+    TPageFrontespizio *PageFrontespizio;
+    TPageDichiarazioneDiConformita *PageDichiarazioneDiConformita;
+    TPageDichiarazioneDiRispondenzaPerito *PageDichiarazioneDiRispondenzaPerito;
+    TPageDichiarazioneDiRispondenzaIng *pageDichiarazioneDiRispondenzaIng;
+    TPageTipologieDeiMateriali *PageTipologieDeiMateriali;
+    TPageRelazioni *PageRelazioni;
+    TPageCertificato *PageCertificato;
+    TPagelink *Pagelink;
+
+Q_SIGNALS:
+    // After the cover, or the materials settings, were read from a file
+    // without error: pages that follow their check boxes apply them.
+    void frontespizioLoaded();
+    void materialeLoaded();
+
+private:
+    void createActions();
+    void createPages();
+    void bindDataSources(TDati *dati);
+    void applyDefaultLogo();
+    void startFromNewDocument();
+    void showLoadedRispondenza();
+    void showLoadedMateriale();
+    std::unique_ptr<Progress> makeProgress() const;
+
+    Dialogs &dialogs_;
+    QString programDir_;
+    ProgressFactory progressFactory_;
+};
+
+} // namespace vx9
