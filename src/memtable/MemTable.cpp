@@ -125,7 +125,7 @@ QVariant booleanFromText(const QString &text)
         return false;
     if (QStringLiteral("True").startsWith(t, Qt::CaseInsensitive))
         return true;
-    throw Error(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+    throw Error(QStringLiteral("\"%1\" non è un valore Sì/No valido.").arg(text));
 }
 
 QVariant convertText(const FieldDef &def, const QString &text, const FormatSettings &fmt)
@@ -144,7 +144,7 @@ QVariant convertText(const FieldDef &def, const QString &text, const FormatSetti
     case ValueClass::Integer: {
         qint64 n;
         if (!parseInteger(text, n))
-            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+            throw Error(QStringLiteral("\"%1\" non è un numero intero valido.").arg(text));
         return checkedInteger(def, n);
     }
     case ValueClass::Float: {
@@ -154,7 +154,7 @@ QVariant convertText(const FieldDef &def, const QString &text, const FormatSetti
         bool ok = false;
         const double d = t.toDouble(&ok);
         if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            throw Error(QStringLiteral("\"%1\" non è un numero valido.").arg(text));
         return d;
     }
     case ValueClass::Boolean:
@@ -162,7 +162,7 @@ QVariant convertText(const FieldDef &def, const QString &text, const FormatSetti
     case ValueClass::Date: {
         const QDate d = fmt.parseDate(text);
         if (!d.isValid())
-            throw Error(QStringLiteral("'%1' is not a valid date").arg(text));
+            throw Error(QStringLiteral("\"%1\" non è una data valida.").arg(text));
         return d;
     }
     case ValueClass::Time: {
@@ -171,7 +171,7 @@ QVariant convertText(const FieldDef &def, const QString &text, const FormatSetti
         if (!tm.isValid())
             tm = QTime::fromString(t, QStringLiteral("H:m"));
         if (!tm.isValid())
-            throw Error(QStringLiteral("'%1' is not a valid time").arg(text));
+            throw Error(QStringLiteral("\"%1\" non è un'ora valida.").arg(text));
         return tm;
     }
     case ValueClass::DateTime: {
@@ -185,7 +185,7 @@ QVariant convertText(const FieldDef &def, const QString &text, const FormatSetti
                 tm = QTime::fromString(t.mid(space + 1).trimmed(), QStringLiteral("H:m"));
         }
         if (!d.isValid() || !tm.isValid())
-            throw Error(QStringLiteral("'%1' is not a valid date and time").arg(text));
+            throw Error(QStringLiteral("\"%1\" non è una data e ora valida.").arg(text));
         return QDateTime(d, tm);
     }
     default:
@@ -259,7 +259,7 @@ qint64 Field::asLargeInt() const
     if (isTextVariant(v)) {
         qint64 n;
         if (!parseInteger(v.toString(), n))
-            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+            throw Error(QStringLiteral("\"%1\" non è un numero intero valido.").arg(v.toString()));
         return n;
     }
     return v.toLongLong();
