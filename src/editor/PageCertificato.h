@@ -4,12 +4,37 @@
 
 namespace vx9 {
 
-// Outer page "Certificato conformità quadro": the panel certificates.
+class DataCardView;
+class DataNavigator;
+
+// Outer page "Certificato conformità quadro": one card per panel
+// certificate (TQuadri). Posting a card runs the certificate's record rules
+// (title and template text); what they refuse reaches the frame's error box
+// and the card keeps what was typed.
 class TPageCertificato : public TEditorPage
 {
     Q_OBJECT
 public:
     explicit TPageCertificato(TFrameDico &frame, QWidget *parent = nullptr);
+
+    // Rows of each card, in this order.
+    enum Row {
+        RowTipoQuadro,
+        RowNumeroIdentificazione,
+        RowDescrizione,
+        RowTensioneNominale,
+        RowCorrenteNominale,
+        RowNoDispEle,
+        RowNaturaDellaCorrente,
+        RowFrequenza,
+        RowDispEleEMC,
+        RowCircuitoIngresso,
+        RowGradoDiProtezione,
+        RowData,
+    };
+
+    DataCardView *CardQuadri;
+    DataNavigator *NavigatorQuadri;
 };
 
 } // namespace vx9

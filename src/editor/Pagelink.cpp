@@ -1,9 +1,46 @@
 #include "editor/Pagelink.h"
 
+#include "editor/TFrameDico.h"
+#include "util/Dialogs.h"
+#include "widgets/DataCardView.h"
+
+#include <QVBoxLayout>
+
 namespace vx9 {
 
 TPagelink::TPagelink(TFrameDico &frame, QWidget *parent)
     : TEditorPage(frame, QStringLiteral("Pagelink"), QStringLiteral("Link esterni"), false, parent)
-{}
+{
+    frame.DSLink.setErrorHandler(
+        [&frame](const QString &message) { frame.dialogs().error(message); });
+
+    cxGrid3 = new QWidget;
+    cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
+    auto *layout = new QVBoxLayout(cxGrid3);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    using Editor = DataCardView::Editor;
+    DataCardView::Row numero;
+    numero.field = QStringLiteral("NumeroRiga");
+    numero.width = 100;
+    DataCardView::Row link;
+    link.field = QStringLiteral("Link");
+    link.editor = Editor::ReadOnlyText;
+    DataCardView::Row image;
+    image.field = QStringLiteral("Image");
+    image.editor = Editor::Picture;
+    image.showCaption = false;
+    image.width = 150;
+
+    cxGridDBCardView1 = new DataCardView(&frame.DSLink);
+    cxGridDBCardView1->setObjectName(QStringLiteral("cxGridDBCardView1"));
+    // A new order number is posted when typed, so the card moves to its
+    // place at once.
+    cxGridDBCardView1->setPostAtOnce(true);
+    cxGridDBCardView1->setRows({numero, link, image});
+    cxGridDBCardView1->setEmptyText(QStringLiteral("<Nessun dato da visualizzare>"));
+    layout->addWidget(cxGridDBCardView1);
+    contentLayout()->addWidget(cxGrid3, 1);
+}
 
 } // namespace vx9
