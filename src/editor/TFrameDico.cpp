@@ -37,6 +37,8 @@ QAction *makeAction(QObject *owner, const char *name, const QString &caption,
 {
     auto *action = new QAction(caption, owner);
     action->setObjectName(QString::fromLatin1(name));
+    // The tool bar shows the caption as it is; Qt would drop the "...".
+    action->setIconText(caption);
     if (!hint.isEmpty())
         setHint(action, hint);
     return action;

@@ -1,0 +1,98 @@
+#include "shell/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace vx9 {
+
+namespace {
+
+QWidget *dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+QString boxTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+std::optional<QString> runFileDialog(const FileDialogRequest &request, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(dialogParent());
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    setUpFileDialog(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+} // namespace
+
+QStringList qtNameFilters(const QString &filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString &p : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            const QString pattern = p.trimmed();
+            patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+        }
+        out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(u' '));
+    }
+    return out;
+}
+
+void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request)
+{
+    // Qt's own dialog on every desktop: it honours the default suffix and
+    // the case rule below, which the desktops' dialogs do not all do.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(request.title);
+    dialog.setNameFilters(qtNameFilters(request.filter));
+    // Documents written on Windows keep any letter case: "*.DCX" must find
+    // "x.dcx" too.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.fileName.isEmpty()) {
+        const QFileInfo info(request.fileName);
+        if (info.isAbsolute())
+            dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+}
+
+void QtDialogs::information(const QString &text)
+{
+    QMessageBox::information(dialogParent(), boxTitle(), text);
+}
+
+void QtDialogs::error(const QString &text)
+{
+    QMessageBox::critical(dialogParent(), boxTitle(), text);
+}
+
+Dialogs::Button QtDialogs::confirm(const QString &text, Button defaultButton)
+{
+    const auto def = defaultButton == Button::Yes ? QMessageBox::Yes : QMessageBox::No;
+    const auto pressed = QMessageBox::question(dialogParent(), boxTitle(), text,
+                                               QMessageBox::Yes | QMessageBox::No, def);
+    return pressed == QMessageBox::Yes ? Button::Yes : Button::No;
+}
+
+std::optional<QString> QtDialogs::openFile(const FileDialogRequest &request)
+{
+    return runFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtDialogs::saveFile(const FileDialogRequest &request)
+{
+    return runFileDialog(request, QFileDialog::AcceptSave);
+}
+
+} // namespace vx9

@@ -1,0 +1,43 @@
+#include "shell/TApplication.h"
+
+#include "util/Dialogs.h"
+#include "util/Error.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace vx9 {
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    QString message;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Error &e) {
+        message = e.message();
+    } catch (const std::exception &e) {
+        message = QString::fromLocal8Bit(e.what());
+    }
+    if (dialogs_)
+        dialogs_->error(message);
+    else
+        qCritical("%s", qUtf8Printable(message));
+    return false;
+}
+
+bool TApplication::installItalianTranslations()
+{
+    auto *qt = new QTranslator(this);
+    if (!qt->load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    installTranslator(qt);
+    return true;
+}
+
+} // namespace vx9

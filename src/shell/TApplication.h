@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QApplication>
+
+namespace vx9 {
+
+class Dialogs;
+
+// The application object of the window program: it shows the errors that no
+// command handled in the standard error box, as the default handler of the
+// application does, and keeps the program running.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TApplication(int &argc, char **argv);
+
+    // Who shows unhandled errors; without, they go to the log.
+    void setDialogs(Dialogs *dialogs) { dialogs_ = dialogs; }
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Loads Qt's own Italian texts (buttons "Sì"/"No", file dialog), found
+    // in Qt's translations folder; false when they are not installed.
+    bool installItalianTranslations();
+
+private:
+    Dialogs *dialogs_ = nullptr;
+};
+
+} // namespace vx9

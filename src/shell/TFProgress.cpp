@@ -1,0 +1,149 @@
+#include "shell/TFProgress.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace vx9 {
+
+namespace {
+
+constexpr int kSegmentWidth = 8;
+constexpr int kSegmentGap = 2;
+constexpr int kBevel = 2;
+
+} // namespace
+
+LedProgressBar::LedProgressBar(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LedProgressBar::setRange(int minimum, int maximum)
+{
+    minimum_ = minimum;
+    maximum_ = std::max(minimum, maximum);
+    value_ = std::clamp(value_, minimum_, maximum_);
+    update();
+}
+
+void LedProgressBar::setValue(int value)
+{
+    value_ = std::clamp(value, minimum_, maximum_);
+    update();
+}
+
+int LedProgressBar::segmentCount() const
+{
+    const int inner = width() - 2 * kBevel - kSegmentGap;
+    return std::max(1, inner / (kSegmentWidth + kSegmentGap));
+}
+
+int LedProgressBar::litSegments() const
+{
+    if (maximum_ <= minimum_)
+        return 0;
+    const qint64 done = qint64(value_ - minimum_) * segmentCount();
+    return int(done / (maximum_ - minimum_));
+}
+
+QSize LedProgressBar::sizeHint() const
+{
+    return {338, 18};
+}
+
+void LedProgressBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QPalette pal = palette();
+    p.fillRect(rect(), pal.color(QPalette::Base));
+
+    // Lowered bevel: dark on top and left, light on bottom and right.
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(pal.color(QPalette::Light));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+
+    const QColor on = pal.color(QPalette::Highlight);
+    const QColor off = pal.color(QPalette::Midlight);
+    const int lit = litSegments();
+    const int top = kBevel + 1;
+    const int height = this->height() - 2 * (kBevel + 1);
+    for (int i = 0, n = segmentCount(); i < n; ++i) {
+        const int x = kBevel + kSegmentGap + i * (kSegmentWidth + kSegmentGap);
+        p.fillRect(QRect(x, top, kSegmentWidth, height), i < lit ? on : off);
+    }
+}
+
+TFProgress::TFProgress(QWidget *parent)
+    // A tool window with a title but no title-bar buttons: the user cannot
+    // close it while the work runs.
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("FProgress"));
+    setWindowTitle(QStringLiteral("Progress..."));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    setFont(f);
+    setFixedSize(355, 59);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont lf(QStringLiteral("MS Sans Serif"));
+    lf.setPixelSize(16);
+    Label1->setFont(lf);
+    Label1->setGeometry(8, 6, 339, 20);
+
+    AdvProgressBar1 = new LedProgressBar(this);
+    AdvProgressBar1->setObjectName(QStringLiteral("AdvProgressBar1"));
+    AdvProgressBar1->setGeometry(8, 32, 338, 18);
+}
+
+TFProgress::~TFProgress()
+{
+    Nascondi();
+}
+
+void TFProgress::Mostra(const QString &Titolo, const QString &Messaggio, int Totale)
+{
+    if (!busy_) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_ = true;
+    }
+    setWindowTitle(Titolo);
+    Label1->setText(Messaggio);
+    AdvProgressBar1->setRange(0, Totale);
+    AdvProgressBar1->setValue(0);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+}
+
+void TFProgress::Incrementa(int u)
+{
+    AdvProgressBar1->setValue(AdvProgressBar1->value() + u);
+    // The caller keeps the event loop busy until the work is done: paint now.
+    repaint();
+}
+
+void TFProgress::Nascondi()
+{
+    hide();
+    if (busy_) {
+        QGuiApplication::restoreOverrideCursor();
+        busy_ = false;
+    }
+}
+
+} // namespace vx9

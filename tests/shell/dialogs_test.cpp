@@ -1,0 +1,67 @@
+#include "shell/QtDialogs.h"
+#include "shell/TDichiarazioniPager.h"
+
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vx9;
+
+namespace {
+
+TEST(QtDialogs, FiltersInQtsForm)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {"Documento DCX|*.DCX|Tutti i Files|*.*",
+         {QStringLiteral("Documento DCX (*.DCX)"), QStringLiteral("Tutti i Files (*)")}},
+        {"File immagine BMP|*.BMP|Tutti i Files|*.*",
+         {QStringLiteral("File immagine BMP (*.BMP)"), QStringLiteral("Tutti i Files (*)")}},
+        {"Immagini|*.bmp;*.jpg", {QStringLiteral("Immagini (*.bmp *.jpg)")}},
+        {"", {}},
+    };
+    for (const auto &[filter, expected] : cases)
+        EXPECT_EQ(qtNameFilters(QString::fromLatin1(filter)), expected) << filter;
+}
+
+TEST(QtDialogs, FileDialogSetUpFromTheRequest)
+{
+    QTemporaryDir dir;
+    QFileDialog dialog;
+    FileDialogRequest r;
+    r.title = QStringLiteral("File documento VX9_Dico");
+    r.defaultExt = QStringLiteral("dcx");
+    r.filter = QStringLiteral("Documento DCX|*.DCX|Tutti i Files|*.*");
+    r.fileName = dir.filePath(QStringLiteral("casa.dcx"));
+    setUpFileDialog(dialog, r);
+
+    EXPECT_EQ(dialog.windowTitle(), r.title);
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("dcx"));
+    EXPECT_EQ(dialog.nameFilters(), qtNameFilters(r.filter));
+    EXPECT_FALSE(dialog.filter() & QDir::CaseSensitive) << "*.DCX must find x.dcx";
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+}
+
+TEST(Caption, WrappedOnSeveralLinesNeverCut)
+{
+    const QFontMetrics fm(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const QString paths[] = {
+        QStringLiteral("Senza Nome"),
+        QStringLiteral("/home/mario/Documenti/Clienti/Condominio Via Giuseppe Garibaldi "
+                       "128/dichiarazione impianto parti comuni.DCX"),
+        QStringLiteral("/tmp/") + QString(120, u'x') + QStringLiteral(".dcx"),
+    };
+    for (const QString &p : paths) {
+        const QString wrapped = wrapCaption(p, fm, 200);
+        EXPECT_EQ(QString(wrapped).remove(u'\n'), p);
+        for (const QString &line : wrapped.split(u'\n'))
+            EXPECT_LE(fm.horizontalAdvance(line), 200) << line.toStdString();
+    }
+    EXPECT_EQ(wrapCaption(QStringLiteral("Senza Nome"), fm, 200), QStringLiteral("Senza Nome"));
+    const QString atSeparators = wrapCaption(paths[1], fm, 200);
+    for (const QString &line : atSeparators.split(u'\n').mid(0, 1))
+        EXPECT_TRUE(line.endsWith(u'/') || line.endsWith(u' ')) << line.toStdString();
+}
+
+} // namespace

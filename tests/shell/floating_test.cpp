@@ -1,0 +1,100 @@
+#include "MainFixture.h"
+
+#include "shell/TFloatingDichiarazione.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+
+using namespace vx9;
+using Button = Dialogs::Button;
+
+namespace {
+
+class Floating : public MainFixture
+{
+protected:
+    // Drags the second tab out, named and modified.
+    TFloatingDichiarazione *undockModified()
+    {
+        addDocument();
+        frame(1)->setNomeFile(path(QStringLiteral("fuori.dcx")));
+        modify(frame(1));
+        floatingPage = tabs()->widget(1);
+        return window->DichiarazioniTabUnDock(1, QPoint(40, 40));
+    }
+
+    QWidget *floatingPage = nullptr;
+};
+
+TEST_F(Floating, DraggedOutTabTakesItsCaptionAlong)
+{
+    TFloatingDichiarazione *w = undockModified();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(w->page(), floatingPage);
+    EXPECT_EQ(w->windowTitle(), path(QStringLiteral("fuori.dcx")));
+    EXPECT_EQ(TFMainDico::FindFrame(w->pager(), 0)->NomeFile(), path(QStringLiteral("fuori.dcx")));
+
+    TFMainDico::FindFrame(w->pager(), 0)->setNomeFile(path(QStringLiteral("nuovo.dcx")));
+    EXPECT_EQ(w->windowTitle(), path(QStringLiteral("nuovo.dcx")));
+    EXPECT_EQ(window->floatingWindows(), QList<TFloatingDichiarazione *>{w});
+}
+
+TEST_F(Floating, ClosingTheWindowAsksLikeATab)
+{
+    TFloatingDichiarazione *w = undockModified();
+    QPointer<TFloatingDichiarazione> alive(w);
+
+    dialogs.answerConfirm(Button::No);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(dialogs.confirmTexts(), QStringList{kModificato});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(window->floatingWindows().isEmpty());
+}
+
+TEST_F(Floating, YesWithAFailedSaveKeepsTheWindow)
+{
+    TFloatingDichiarazione *w = undockModified();
+    frame(0); // the main tab is untouched
+    TFMainDico::FindFrame(w->pager(), 0)->setNomeFile(path(QStringLiteral("manca/x.dcx")));
+    dialogs.answerConfirm(Button::Yes);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(w->page(), floatingPage);
+}
+
+TEST_F(Floating, ExitAsksAboutFloatingDocumentsToo)
+{
+    TFloatingDichiarazione *w = undockModified();
+    QPointer<TFloatingDichiarazione> alive(w);
+    dialogs.answerConfirm(Button::Yes); // exit
+    dialogs.answerConfirm(Button::Yes); // save the floating one
+    bool canClose = false;
+    window->FormCloseQuery(canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_EQ(dialogs.confirmTexts(), QStringList({kUscire, kModificato}));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("fuori.dcx"))));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(Floating, DockedBackIntoTheTabSet)
+{
+    TFloatingDichiarazione *w = undockModified();
+    QPointer<TFloatingDichiarazione> alive(w);
+    Q_EMIT tabs()->dockRequested(quintptr(floatingPage));
+    ASSERT_EQ(tabs()->count(), 2);
+    EXPECT_EQ(tabs()->widget(1), floatingPage);
+    EXPECT_EQ(tabs()->currentIndex(), 1);
+    EXPECT_TRUE(frame(1)->Modificato()) << "the document moves as it is";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+
+    Q_EMIT tabs()->dockRequested(quintptr(0x1234));
+    EXPECT_EQ(tabs()->count(), 2) << "an unknown page is ignored";
+}
+
+} // namespace
