@@ -15,6 +15,8 @@
 #include "document/TDati.h"
 #include "util/Dialogs.h"
 
+#include "BigDocument.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,46 +31,15 @@
 #include <unistd.h>
 
 using namespace vx9;
+using namespace vx9::bench;
 
 namespace {
-
-constexpr int kAttachments = 20;
-constexpr qsizetype kAttachmentBytes = qsizetype(10) << 20;
-constexpr int kMaterialRows = 2000;
-constexpr int kReportLines = 500;
-constexpr double kTotalAttachmentBytes = double(kAttachments) * double(kAttachmentBytes);
 
 QString g_dir; // scratch folder: program folder, documents, baseline files
 
 QString scratch(const char *name)
 {
     return g_dir + u'/' + QLatin1String(name);
-}
-
-// Bytes that do not compress, quickly.
-QByteArray noise(qsizetype n, quint64 seed)
-{
-    QByteArray out(n, Qt::Uninitialized);
-    quint64 x = seed * 0x9E3779B97F4A7C15ull + 1;
-    auto *p = reinterpret_cast<unsigned char *>(out.data());
-    for (qsizetype i = 0; i < n; ++i) {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        p[i] = static_cast<unsigned char>(x >> 24);
-    }
-    return out;
-}
-
-const std::vector<QByteArray> &attachments()
-{
-    static const std::vector<QByteArray> blobs = [] {
-        std::vector<QByteArray> v;
-        for (int i = 0; i < kAttachments; ++i)
-            v.push_back(noise(kAttachmentBytes, quint64(i + 1)));
-        return v;
-    }();
-    return blobs;
 }
 
 struct Document
@@ -78,38 +49,6 @@ struct Document
     TDati dati{&referenceMessages, scratch("program")};
     DocumentFile file{dati, messages, progress};
 };
-
-void fill(TDati &d)
-{
-    for (int i = 0; i < kMaterialRows; ++i) {
-        d.TArticoliNota.append();
-        d.TArticoliNota.field(QStringLiteral("Descrizione"))
-            .setString(QStringLiteral("Cavo FG16OR16 3G2,5 & accessori <%1>").arg(i));
-        d.TArticoliNota.field(QStringLiteral("Genere")).setString(QStringLiteral("CAVI"));
-        d.TArticoliNota.field(QStringLiteral("Marca")).setString(QStringLiteral("Marca"));
-        d.TArticoliNota.field(QStringLiteral("Modello")).setString(QString::number(i));
-        d.TArticoliNota.field(QStringLiteral("Norme"))
-            .setString(QStringLiteral("CEI 20-13; CEI UNEL 35016"));
-        d.TArticoliNota.post();
-    }
-    for (int i = 0; i < kReportLines; ++i) {
-        d.TRelazione.append();
-        d.TRelazione.field(QStringLiteral("Gruppo")).setString(QString(QChar(u'A' + i % 8)));
-        d.TRelazione.field(QStringLiteral("Tipo")).setInteger(i % 10 == 0 ? 1 : 0);
-        d.TRelazione.field(QStringLiteral("Testo"))
-            .setString(QStringLiteral("Paragrafo %1 della relazione tecnica: verifiche e "
-                                      "prove eseguite secondo CEI 64-8.\r\n")
-                           .arg(i)
-                           .repeated(4));
-        d.TRelazione.post();
-    }
-    for (int i = 0; i < kAttachments; ++i) {
-        d.Link.append();
-        d.Link.field(QStringLiteral("Link")).setString(QStringLiteral("allegato%1.pdf").arg(i));
-        d.Link.field(QStringLiteral("Contenuto")).setBytes(attachments()[i]);
-        d.Link.post();
-    }
-}
 
 Document &savedDocument()
 {
