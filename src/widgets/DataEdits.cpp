@@ -43,14 +43,21 @@ DataLineEdit::DataLineEdit(DataSource *source, const QString &field, QWidget *pa
 
 void DataLineEdit::refresh()
 {
-    setMaxLength(maxLengthFor(*link_));
+    // Setting the limit puts the text again, which moves the cursor.
+    if (const int limit = maxLengthFor(*link_); maxLength() != limit)
+        setMaxLength(limit);
     // Text typed into a number field stays until it is written or dropped.
     if (pending_ && link_->table() && link_->table()->isEditing() && link_->isCurrent())
         return;
     pending_ = false;
     const QString t = link_->text();
-    if (text() != t)
+    if (text() != t) {
         setText(t);
+        // A long text shown from the table reads from its beginning, as on
+        // paper; only the one typing it sees its end.
+        if (!hasFocus())
+            setCursorPosition(0);
+    }
 }
 
 void DataLineEdit::edited(const QString &text)
@@ -122,8 +129,11 @@ void DataComboBox::refresh()
     QScopedValueRollback guard(showing_, true);
     const QString t = link_->text();
     if (isEditable()) {
-        if (currentText() != t)
+        if (currentText() != t) {
             setEditText(t);
+            if (!hasFocus() && lineEdit())
+                lineEdit()->setCursorPosition(0);
+        }
     } else {
         setCurrentIndex(findText(t));
     }

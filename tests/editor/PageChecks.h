@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameFixture.h"
+#include "PageInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,19 +15,8 @@
 // at a given size (nothing cut, nothing on top of something else).
 namespace page_checks {
 
-inline void type(QWidget *w, const QString &text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
-}
-
-inline void key(QWidget *w, int k)
-{
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-}
+using page_input::key;
+using page_input::type;
 
 // The fixed texts of a page's labels and buttons, in no particular order.
 inline QStringList captions(const QWidget *page)

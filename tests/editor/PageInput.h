@@ -3,6 +3,8 @@
 #include "FrameFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -10,8 +12,16 @@
 // key. Controls of hidden pages take key events as shown ones do.
 namespace page_input {
 
+// Typing replaces a selection, else goes after the text already there, as
+// after a click at its end (a text shown from the table puts the cursor at
+// its start).
 inline void type(QWidget *w, const QString &text)
 {
+    QLineEdit *line = qobject_cast<QLineEdit *>(w);
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        line = combo->lineEdit();
+    if (line && !line->hasSelectedText())
+        line->end(false);
     for (QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);

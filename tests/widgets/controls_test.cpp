@@ -86,6 +86,7 @@ TEST_F(ControlsTest, ControlsFollowTheCursor)
 {
     addNames({QStringLiteral("Uno"), QStringLiteral("Due")});
     auto *edit = new DataLineEdit(&source, QStringLiteral("Nome"), window.get());
+    edit->clearFocus(); // the user is elsewhere
     table.next();
     EXPECT_EQ(edit->text(), QStringLiteral("Due"));
     table.edit();
@@ -93,6 +94,7 @@ TEST_F(ControlsTest, ControlsFollowTheCursor)
     EXPECT_EQ(edit->text(), QStringLiteral("Tre"));
     table.cancel();
     EXPECT_EQ(edit->text(), QStringLiteral("Due"));
+    EXPECT_EQ(edit->cursorPosition(), 0) << "a text from the table reads from its beginning";
 }
 
 TEST_F(ControlsTest, NumberIsWrittenWhenTypingEnds)

@@ -1,0 +1,113 @@
+// Writes a picture of every page of the window program, with a sample
+// document open, for the README: vx9dico-screenshots DOCUMENT.DCX OUTDIR.
+// tools/screenshots.sh runs it under Xvfb with the installed program folder.
+
+#include "editor/AboutWindow.h"
+#include "editor/GuardedTabWidget.h"
+#include "editor/PageTipologieDeiMateriali.h"
+#include "editor/TFrameDico.h"
+#include "shell/TApplication.h"
+#include "shell/TDichiarazioniPager.h"
+#include "shell/TFMainDico.h"
+#include "shell/TFProgress.h"
+#include "util/Dialogs.h"
+#include "util/Util.h"
+
+#include <QDir>
+#include <QTabWidget>
+#include <QThread>
+#include <cstdio>
+
+using namespace vx9;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+bool save(QWidget &widget, const QDir &out, const QString &name)
+{
+    settle();
+    const QString path = out.filePath(name + QStringLiteral(".png"));
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    app.installItalianTranslations();
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vx9dico-screenshots DOCUMENT.DCX OUTDIR\n");
+        return 2;
+    }
+    const QString document = QString::fromLocal8Bit(argv[1]);
+    QDir out(QString::fromLocal8Bit(argv[2]));
+    if (!QDir().mkpath(out.path()))
+        return 1;
+
+    CollectingDialogs dialogs;
+    TFMainDico window(dialogs);
+    window.CambiaStile(window.StilePredefinito);
+    window.show();
+    settle();
+    TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
+    if (!frame || !frame->Apri(document) || !dialogs.messages.isEmpty()) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(document),
+                     qPrintable(dialogs.messages.join(u' ')));
+        return 1;
+    }
+    // A second, untitled document beside it, as the user usually has.
+    window.nuovaDichiarazione();
+    window.Dichiarazioni->setCurrentIndex(0);
+
+    bool ok = true;
+    GuardedTabWidget *pager = frame->AdvOfficePager1;
+    for (int page = 0; page < pager->count(); ++page) {
+        if (!pager->isTabVisible(page))
+            continue;
+        pager->setCurrentIndex(page);
+        if (pager->currentIndex() != page)
+            continue; // a page the document does not allow (no reports yet)
+        const QString name = QStringLiteral("%1-%2")
+                                 .arg(page + 1, 2, 10, QLatin1Char('0'))
+                                 .arg(pager->widget(page)->objectName());
+        if (page == TFrameDico::kTipologieDeiMateriali) {
+            QTabWidget *inner = frame->PageTipologieDeiMateriali->AdvOfficePager2;
+            for (int tab = 0; tab < inner->count(); ++tab) {
+                inner->setCurrentIndex(tab);
+                ok &= save(window, out, name + u'-' + inner->tabText(tab));
+            }
+            inner->setCurrentIndex(0);
+        } else {
+            ok &= save(window, out, name);
+        }
+    }
+
+    TFProgress progress;
+    progress.Mostra(QStringLiteral("Caricamento..."),
+                    QStringLiteral("Apertura file ") + QFileInfo(document).fileName(), 9);
+    for (int i = 0; i < 5; ++i)
+        progress.Incrementa(1);
+    ok &= save(progress, out, QStringLiteral("progresso"));
+    progress.Nascondi();
+
+    AboutWindow about;
+    about.show();
+    ok &= save(about, out, QStringLiteral("circa"));
+
+    window.ForceClose = true;
+    window.Dichiarazioni->clear();
+    return ok ? 0 : 1;
+}
