@@ -163,12 +163,7 @@ bool DataCardView::setCurrentCard(int row)
         return false;
     if (row == currentCard())
         return true;
-    const quint64 key = keys_[row];
-    bool moved = false;
-    source_->run([&] {
-        source_->updateRecord();
-        moved = TableRows::moveToKey(*t, key);
-    });
+    const bool moved = source_->moveToRecord(keys_[row]);
     return moved;
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/DataSource.h"
 
 #include "util/Error.h"
+#include "widgets/TableRows.h"
 
 #include <QDebug>
 
@@ -216,6 +217,19 @@ const FieldDef *DataSource::fieldDef(const QString &name) const
         return nullptr;
     const int i = table_->fieldIndex(name);
     return i < 0 ? nullptr : &table_->fields()[i];
+}
+
+bool DataSource::moveToRecord(quint64 key)
+{
+    MemTable *t = dataSet();
+    if (!t)
+        return false;
+    bool moved = false;
+    run([&] {
+        updateRecord();
+        moved = TableRows::moveToKey(*t, key);
+    });
+    return moved;
 }
 
 } // namespace vx9

@@ -86,6 +86,11 @@ public:
     bool postIfModified();
     // Runs an action on the table; a vx9::Error goes to the error handler.
     bool run(const std::function<void()> &action);
+    // Makes the record with that key (a bookmark; 0: the record being
+    // inserted) current as the user's navigation does: text the controls
+    // still hold is written first, errors go to the error handler. False
+    // when the cursor did not move there.
+    bool moveToRecord(quint64 key);
 
     // Who shows errors of this source. Without one, the application-wide
     // handler is used; without that either, the message goes to qCritical.

@@ -138,12 +138,7 @@ bool DataTableModel::setCurrentRow(int row)
         return false;
     if (row == currentRow())
         return true;
-    const quint64 key = keys_[row];
-    bool moved = false;
-    source_->run([&] {
-        source_->updateRecord();
-        moved = TableRows::moveToKey(*t, key);
-    });
+    const bool moved = source_->moveToRecord(keys_[row]);
     checkCurrent();
     return moved;
 }

@@ -1,6 +1,7 @@
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "document/TDati.h"
+#include "support/TableSnapshot.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 
@@ -39,21 +40,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// Stored values of every record, in the table's order.
-QList<QVariantList> snapshot(MemTable &table)
-{
-    QList<QVariantList> rows;
-    const quint64 at = table.bookmark();
-    for (table.first(); !table.eof(); table.next()) {
-        QVariantList row;
-        for (int i = 0; i < table.fieldCount(); ++i)
-            if (table.fields()[i].isStored())
-                row << table.field(i).value();
-        rows << row;
-    }
-    table.gotoBookmark(at);
-    return rows;
-}
+using test::snapshot;
 
 std::string describe(const QVariant &v)
 {

@@ -5,6 +5,7 @@
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "document/TDati.h"
+#include "support/TableSnapshot.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 
@@ -37,18 +38,7 @@ struct Opened
     std::vector<QList<QVariantList>> tables;
 };
 
-QList<QVariantList> snapshot(MemTable &table)
-{
-    QList<QVariantList> rows;
-    for (table.first(); !table.eof(); table.next()) {
-        QVariantList row;
-        for (int i = 0; i < table.fieldCount(); ++i)
-            if (table.fields()[i].isStored())
-                row << table.field(i).value();
-        rows << row;
-    }
-    return rows;
-}
+using test::snapshot;
 
 Opened open(const QString &programDir, const QString &file)
 {

@@ -7,6 +7,7 @@
 #include "editor/GuardedTabWidget.h"
 #include "editor/TFrameDico.h"
 #include "memtable/MemTable.h"
+#include "support/TableSnapshot.h"
 #include "widgets/DataChoice.h"
 #include "widgets/DataDateEdit.h"
 #include "widgets/DataEdits.h"
@@ -19,18 +20,7 @@ using namespace vx9;
 
 namespace {
 
-QList<QVariantList> snapshot(MemTable &table)
-{
-    QList<QVariantList> rows;
-    for (table.first(); !table.eof(); table.next()) {
-        QVariantList row;
-        for (int i = 0; i < table.fieldCount(); ++i)
-            if (table.fields()[i].isStored())
-                row << table.field(i).value();
-        rows << row;
-    }
-    return rows;
-}
+using test::snapshot;
 
 class RoundTrip : public FrameFixture
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/EnvGuard.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -14,31 +16,6 @@
 #include <optional>
 
 namespace vx9::test {
-
-// Sets an environment variable for one test and puts the old value back.
-class EnvGuard
-{
-public:
-    EnvGuard(const char *name, const QString &value) : name_(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            old_ = qgetenv(name);
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~EnvGuard()
-    {
-        if (old_)
-            qputenv(name_, *old_);
-        else
-            qunsetenv(name_);
-    }
-    EnvGuard(const EnvGuard &) = delete;
-    EnvGuard &operator=(const EnvGuard &) = delete;
-
-private:
-    const char *name_;
-    std::optional<QByteArray> old_;
-};
 
 // Runs the event loop until condition holds. The limit only keeps a broken
 // test from hanging the suite; callers assert the condition itself.

@@ -1,3 +1,4 @@
+#include "support/EnvGuard.h"
 #include "util/Error.h"
 #include "util/Util.h"
 
@@ -18,28 +19,7 @@
 namespace vx9 {
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
-class EnvGuard
-{
-public:
-    EnvGuard(const char *name, const QString &value) : name_(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            old_ = qgetenv(name);
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~EnvGuard()
-    {
-        if (old_)
-            qputenv(name_, *old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    std::optional<QByteArray> old_;
-};
+using test::EnvGuard;
 
 void touch(const QString &path)
 {
