@@ -12,6 +12,7 @@
 #include "editor/PageRelazioni.h"
 #include "editor/PageTipologieDeiMateriali.h"
 #include "editor/Pagelink.h"
+#include "editor/TFrameRelazione.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 
@@ -166,6 +167,8 @@ void TFrameDico::MyCreate(QWidget *Sender)
     setModificato(false);
     bindDataSources(Dati.get());
     applyDefaultLogo();
+    connect(PageFrontespizio, &TPageFrontespizio::documentiAllegatiClicked, this,
+            [this](int tag) { runCommand([this, tag] { AggiornaDocumentiAllegati(tag); }); });
 }
 
 void TFrameDico::MyDestroy()
@@ -233,9 +236,34 @@ void TFrameDico::QuestionCircaExecute()
     about->open();
 }
 
-void TFrameDico::ChiudiRelazioni() {}
+void TFrameDico::ChiudiRelazioni()
+{
+    for (int i = 0; i < kTipiRelazione; ++i)
+        PageRelazioni->ChiudiRelazione(tipiRelazione()[i]);
+}
 
-void TFrameDico::RiapriRelazioni() {}
+void TFrameDico::RiapriRelazioni()
+{
+    if (!Dati)
+        return;
+    for (int i = 0; i < kTipiRelazione; ++i) {
+        const TipoRelazione &tipo = tipiRelazione()[i];
+        if (Dati->TFrontespizio.field(QString::fromLatin1(tipo.campo)).asBoolean())
+            PageRelazioni->ApriRelazione(tipo, QString::fromUtf16(tipo.titoloRiapertura));
+    }
+}
+
+TFrameRelazione *TFrameDico::TrovaFrameRelazione(QTabWidget *pager, int index) const
+{
+    QWidget *page = pager ? pager->widget(index) : nullptr;
+    if (!page)
+        return nullptr;
+    for (QObject *child : page->children()) {
+        if (auto *editor = qobject_cast<TFrameRelazione *>(child))
+            return editor;
+    }
+    return nullptr;
+}
 
 // ------------------------------------------------------------ page rules
 

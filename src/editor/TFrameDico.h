@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QTabWidget;
 class QToolBar;
 
 namespace vx9 {
@@ -21,6 +22,7 @@ class TPageDichiarazioneDiRispondenzaIng;
 class TPageDichiarazioneDiRispondenzaPerito;
 class TPageFrontespizio;
 class TPageRelazioni;
+class TFrameRelazione;
 class TPageTipologieDeiMateriali;
 class TPagelink;
 
@@ -100,6 +102,13 @@ public:
     // opened into the frame and built again from the loaded tables.
     void ChiudiRelazioni();
     void RiapriRelazioni();
+    // The report editor on the inner pager's page at that index, or nullptr.
+    TFrameRelazione *TrovaFrameRelazione(QTabWidget *pager, int index) const;
+
+    // A user's click on a check box of the cover's " Documenti allegati "
+    // (its tag): keeps the correspondence variants exclusive, rebuilds the
+    // list of attachments and opens or closes the report's page.
+    void AggiornaDocumentiAllegati(int tag);
 
     // --- page rules ---
     // Asked before the outer pager enters page ToPage; false refuses.
