@@ -66,6 +66,19 @@ std::vector<RigaLibreria> leggiLibreria(MemTable &relazioni,
     return righe;
 }
 
+// A text as the search line compares it: without regard to case and accents.
+QString perRicerca(const QString &testo)
+{
+    const QString scomposto = testo.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(scomposto.size());
+    for (const QChar c : scomposto) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    }
+    return out.toCaseFolded();
+}
+
 bool stessiValori(const RigaLibreria &riga, const DatiNodo &nodo, int finoA)
 {
     for (int l = 0; l <= finoA; ++l) {
@@ -110,6 +123,12 @@ TFrameRelazione::TFrameRelazione(DataSource *frontespizio, QWidget *parent) : QW
     ListaRicerca = new QListWidget;
     ListaRicerca->setObjectName(QStringLiteral("ListaRicerca"));
     ListaRicerca->hide();
+    // Typing shows the library texts that hold what is typed; each can be
+    // dragged onto the cards as a text of the tree can.
+    ListaRicerca->setDragEnabled(true);
+    ListaRicerca->setDragDropMode(QAbstractItemView::DragOnly);
+    connect(edRicerca, &QLineEdit::textChanged, this,
+            [this](const QString &testo) { edRicercaChange(testo); });
     TreeView1 = new QTreeWidget;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
@@ -325,17 +344,25 @@ void TFrameRelazione::TreeView1Collapsed(QTreeWidgetItem *node)
 
 bool TFrameRelazione::cxGrid1DBCardView1DragOver(QObject *Source) const
 {
-    return Source && Source == TreeView1;
+    return Source && (Source == TreeView1 || Source == ListaRicerca);
 }
 
 void TFrameRelazione::cxGrid1DBCardView1DragDrop(QObject *Source)
 {
     if (!cxGrid1DBCardView1DragOver(Source) || !LocalDati)
         return;
-    const DatiNodo *dati = datiNodo(TreeView1->currentItem());
-    if (!dati || dati->tipo != 3)
-        return;
-    const qint64 id = dati->idTesto;
+    qint64 id = 0;
+    if (Source == ListaRicerca) {
+        const QListWidgetItem *trovato = ListaRicerca->currentItem();
+        if (!trovato)
+            return;
+        id = trovato->data(Qt::UserRole).toLongLong();
+    } else {
+        const DatiNodo *dati = datiNodo(TreeView1->currentItem());
+        if (!dati || dati->tipo != 3)
+            return;
+        id = dati->idTesto;
+    }
     const auto trovati =
         leggiLibreria(LocalDati->Relazioni, [id](const RigaLibreria &r) { return r.id == id; });
     if (trovati.empty())
@@ -352,6 +379,30 @@ void TFrameRelazione::cxGrid1DBCardView1DragDrop(QObject *Source)
         RelLocale.field(QStringLiteral("Testo")).setString(testo.testo);
         DSRelLocale.post();
     });
+}
+
+void TFrameRelazione::edRicercaChange(const QString &testo)
+{
+    ListaRicerca->clear();
+    const QString cercato = perRicerca(testo.trimmed());
+    if (cercato.isEmpty() || !LocalDati) {
+        ListaRicerca->hide();
+        return;
+    }
+    const auto trovati = leggiLibreria(LocalDati->Relazioni, [&](const RigaLibreria &r) {
+        if (perRicerca(r.testo).contains(cercato))
+            return true;
+        return std::any_of(r.valori.begin(), r.valori.end(),
+                           [&](const QString &v) { return perRicerca(v).contains(cercato); });
+    });
+    for (const RigaLibreria &r : trovati) {
+        auto *voce = new QListWidgetItem(
+            QStringLiteral("%1: %2").arg(r.valori[0], r.testo.left(kMaxDidascalia).simplified()));
+        voce->setData(Qt::UserRole, r.id);
+        voce->setToolTip(r.testo);
+        ListaRicerca->addItem(voce);
+    }
+    ListaRicerca->show();
 }
 
 void TFrameRelazione::RelLocaleAfterInsert(MemTable &table)

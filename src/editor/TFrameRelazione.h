@@ -68,10 +68,17 @@ public:
     void TreeView1Collapsed(QTreeWidgetItem *node);
     static DatiNodo *datiNodo(QTreeWidgetItem *node);
 
+    // --- search ---
+    // Lists the library texts whose text or level values hold `testo`,
+    // without regard to case and accents, in library order; the list is
+    // hidden while nothing is typed.
+    void edRicercaChange(const QString &testo);
+
     // --- cards ---
-    // Whether the cards take a drop from that source: only from the tree.
+    // Whether the cards take a drop from that source: only from the tree
+    // and the search list.
     bool cxGrid1DBCardView1DragOver(QObject *Source) const;
-    // Adds the selected text of the tree as a new line.
+    // Adds the selected text of the source as a new line.
     void cxGrid1DBCardView1DragDrop(QObject *Source);
 
     void RelLocaleAfterInsert(MemTable &table);
@@ -79,8 +86,8 @@ public:
 
     QLabel *Label7;
     RiferimentoBox *riferimento;
-    QLineEdit *edRicerca; // "Campo di ricerca"
-    QListWidget *ListaRicerca;
+    QLineEdit *edRicerca;      // "Campo di ricerca"
+    QListWidget *ListaRicerca; // the texts found, each with its topic
     QTreeWidget *TreeView1;
     DataNavigator *navigator;
     DataCardView *cxGrid1DBCardView1;

@@ -8,7 +8,12 @@
 #include "widgets/DataEdits.h"
 #include "widgets/DataNavigator.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -288,10 +293,56 @@ TEST_F(Libreria, DroppingATextAddsALine)
     EXPECT_EQ(e->RelLocale.recordAt(1).asString(QStringLiteral("Gruppo")), QStringLiteral("A"));
     EXPECT_EQ(e->cxGrid1DBCardView1->cardCount(), 2);
 
+    // A drag from outside the program (no source widget) is refused.
+    EXPECT_TRUE(e->cxGrid1DBCardView1->viewport()->acceptDrops());
+    QMimeData mime;
+    mime.setText(QStringLiteral("da fuori"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(true);
+    QApplication::sendEvent(e->cxGrid1DBCardView1->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+
     // A text gone from the library adds nothing.
     frame->Dati->Relazioni.emptyTable();
     e->cxGrid1DBCardView1DragDrop(tree);
     EXPECT_EQ(e->RelLocale.recordCount(), 2);
+}
+
+TEST_F(Libreria, SearchLineListsMatchingTextsWithoutRegardToCaseAndAccents)
+{
+    QListWidget *lista = e->ListaRicerca;
+    EXPECT_TRUE(lista->isHidden());
+    const struct
+    {
+        QString typed;
+        QStringList found;
+    } cases[] = {
+        {QStringLiteral("CIVILÈ"),
+         {QStringLiteral("Impianti: ") + kLungo.left(50), QStringLiteral("Impianti: Prese civili"),
+          QStringLiteral("Impianti: Secondo civile")}},
+        {QStringLiteral("ìsolamento"), {QStringLiteral("Verifiche: Misura isolamento")}},
+        {QStringLiteral("\"tto\" '"), {QStringLiteral("Dire \"tto\" ' ): Con virgolette")}},
+        {QStringLiteral("nessuno"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        e->edRicerca->clear();
+        type(e->edRicerca, c.typed);
+        QStringList shown;
+        for (int i = 0; i < lista->count(); ++i)
+            shown << lista->item(i)->text();
+        EXPECT_EQ(shown, c.found);
+        EXPECT_FALSE(lista->isHidden());
+    }
+    e->edRicerca->clear();
+    EXPECT_TRUE(lista->isHidden());
+
+    // A match dragged onto the cards adds its whole text.
+    type(e->edRicerca, QStringLiteral("civile"));
+    lista->setCurrentRow(0);
+    EXPECT_TRUE(e->cxGrid1DBCardView1DragOver(lista));
+    e->cxGrid1DBCardView1DragDrop(lista);
+    EXPECT_EQ(lines(e), QStringList({kLungo}));
 }
 
 } // namespace
