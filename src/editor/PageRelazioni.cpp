@@ -2,6 +2,7 @@
 
 #include "editor/TFrameDico.h"
 #include "editor/TFrameRelazione.h"
+#include "util/Dialogs.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -72,6 +73,9 @@ void TPageRelazioni::ApriRelazione(const TipoRelazione &tipo, const QString &tit
     layout->addWidget(editor);
     editor->Label7->setText(titolo);
     editor->Filtro = QString(tipo.lettera);
+    TFrameDico &owner = frame();
+    editor->DSRelLocale.setErrorHandler(
+        [&owner](const QString &message) { owner.dialogs().error(message); });
     editor->MyCreate(pagina, frame().Dati.get());
     AdvOfficePager3->setCurrentWidget(pagina);
 }

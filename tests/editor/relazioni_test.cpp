@@ -123,6 +123,20 @@ TEST_F(Relazioni, TypingANumberBetweenTwoMovesTheLine)
     EXPECT_EQ(lines(e), QStringList({"primo", "terzo", "secondo"}));
 }
 
+TEST_F(Relazioni, ANumberThatIsNoNumberIsReportedToTheUser)
+{
+    click(1);
+    TFrameRelazione *e = editor(0);
+    addLine(e, QStringLiteral("riga"));
+    auto *numero = qobject_cast<DataLineEdit *>(
+        e->cxGrid1DBCardView1->editor(0, TFrameRelazione::RowNumeroRiga));
+    ASSERT_TRUE(numero);
+    numero->selectAll();
+    enter(numero, QStringLiteral("due"));
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(e->RelLocale.recordAt(0).value(QStringLiteral("NumeroRiga")).toInt(), 100);
+}
+
 TEST_F(Relazioni, CardsShowTheTypeAsThreeChoices)
 {
     click(1);
