@@ -136,6 +136,24 @@ TEST_F(Allegati, ClearingABoxWithoutPageChangesOnlyTheList)
     EXPECT_EQ(elenco(), QString());
 }
 
+TEST_F(Allegati, BoxesFollowingALoadedDocumentRebuildNothing)
+{
+    QWidget host;
+    TFrameDico *other = createFrame(host);
+    other->DSFrontespizio.edit();
+    other->Dati->TFrontespizio.field(QStringLiteral("DichiarazioneDiRispondenzaIng"))
+        .setBoolean(true);
+    other->Dati->TFrontespizio.field(QStringLiteral("DocumentiAllegati"))
+        .setString(QStringLiteral("come salvato"));
+    const QString file = path(QStringLiteral("doc.dcx"));
+    other->Salva(file, true);
+
+    ASSERT_TRUE(frame->Apri(file));
+    EXPECT_TRUE(box(10)->isChecked());
+    EXPECT_EQ(elenco(), QStringLiteral("come salvato"));
+    EXPECT_EQ(pager()->count(), 0);
+}
+
 TEST_F(Allegati, OtherBoxesOpenNoReportPage)
 {
     for (int tag : {0, 9, 10})
