@@ -51,6 +51,12 @@ QStringList SplitWindowsCommandLine(const QString &arguments);
 // not looked at. showMode ShowHidden discards the program's output.
 bool RunAndWait(const QString &program, const QString &arguments, int showMode);
 
+// RunAndWait that keeps the windows painted meanwhile: the wait spins a local
+// event loop that leaves user input queued until the program has ended, so
+// the user still cannot act on the windows. Without an application object it
+// waits as RunAndWait does.
+bool RunAndWaitInEventLoop(const QString &program, const QString &arguments, int showMode);
+
 // The folder of a special-folder number; empty text for numbers this
 // platform does not know. CsidlAppData is $XDG_CONFIG_HOME or ~/.config.
 QString GetSpecialFolder(int csidl);

@@ -1,16 +1,22 @@
 #include "util/Util.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -263,10 +269,13 @@ QStringList SplitWindowsCommandLine(const QString &arguments)
     return result;
 }
 
-bool RunAndWait(const QString &program, const QString &arguments, int showMode)
+namespace {
+
+// Starts program as RunAndWait does; -1 when it cannot be started.
+pid_t spawnProgram(const QString &program, const QString &arguments, int showMode)
 {
     if (program.isEmpty())
-        return false;
+        return -1;
     // The program runs in its own folder, so a relative path is made absolute
     // first; a bare name is looked up on the search path and keeps our folder.
     QString exe;
@@ -278,7 +287,7 @@ bool RunAndWait(const QString &program, const QString &arguments, int showMode)
     } else {
         exe = QStandardPaths::findExecutable(program);
         if (exe.isEmpty())
-            return false;
+            return -1;
     }
 
     std::vector<QByteArray> storage;
@@ -318,12 +327,63 @@ bool RunAndWait(const QString &program, const QString &arguments, int showMode)
         posix_spawn(&pid, storage.front().constData(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (rc != 0)
-        return false;
+    return rc == 0 ? pid : -1;
+}
 
+void reap(pid_t pid)
+{
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+}
+
+// Spins loop until the child has ended: its process descriptor turns
+// readable then. Kernels without process descriptors get a poll instead.
+void waitInLoop(pid_t pid, QEventLoop &loop)
+{
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        QSocketNotifier notifier(pidfd, QSocketNotifier::Read);
+        QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        ::close(pidfd);
+        reap(pid);
+        return;
+    }
+    constexpr int kPollMs = 50;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, pid] {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            loop.quit();
+    });
+    poll.start(kPollMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+bool RunAndWait(const QString &program, const QString &arguments, int showMode)
+{
+    const pid_t pid = spawnProgram(program, arguments, showMode);
+    if (pid < 0)
+        return false;
+    reap(pid);
+    return true;
+}
+
+bool RunAndWaitInEventLoop(const QString &program, const QString &arguments, int showMode)
+{
+    const pid_t pid = spawnProgram(program, arguments, showMode);
+    if (pid < 0)
+        return false;
+    if (!QCoreApplication::instance()) {
+        reap(pid);
+        return true;
+    }
+    QEventLoop loop;
+    waitInLoop(pid, loop);
     return true;
 }
 
