@@ -4,6 +4,9 @@
 #include "util/Dialogs.h"
 #include "widgets/DataCardView.h"
 
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vx9 {
@@ -39,6 +42,38 @@ TPagelink::TPagelink(TFrameDico &frame, QWidget *parent)
     cxGridDBCardView1->setPostAtOnce(true);
     cxGridDBCardView1->setRows({numero, link, image});
     cxGridDBCardView1->setEmptyText(QStringLiteral("<Nessun dato da visualizzare>"));
+    // Files from the desktop are only linked, so that the desktop never moves
+    // or deletes the file it hands over.
+    auto offersLink = [](QDropEvent *event) {
+        return event->mimeData()->hasUrls() && (event->possibleActions() & Qt::LinkAction);
+    };
+    auto enter = [offersLink](QDropEvent *event) {
+        if (offersLink(event)) {
+            event->setDropAction(Qt::LinkAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    };
+    auto drop = [offersLink, &frame](QDropEvent *event) {
+        if (!offersLink(event)) {
+            event->ignore();
+            return;
+        }
+        QStringList files;
+        for (const QUrl &url : event->mimeData()->urls())
+            files << url.toLocalFile();
+        Qt::DropAction effect = Qt::LinkAction;
+        frame.DropFileTarget1Drop(files, effect);
+        event->setDropAction(effect);
+        if (effect == Qt::IgnoreAction)
+            event->ignore();
+        else
+            event->accept();
+    };
+    cxGridDBCardView1->setDropHandlers({enter, enter, drop});
+    connect(cxGridDBCardView1, &DataCardView::cardDoubleClicked, &frame,
+            [&frame] { frame.cxGridDBCardView1CellDblClick(); });
     layout->addWidget(cxGridDBCardView1);
     contentLayout()->addWidget(cxGrid3, 1);
 }

@@ -8,7 +8,8 @@ class DataCardView;
 
 // Outer page "Link esterni": one card per attached file (Link), in the
 // order of NumeroRiga; only the order number is edited here. Files come in
-// by dropping them on the cards (handlers set by their owner).
+// by dropping them on the cards and a double click opens one (both handled
+// by the frame).
 class TPagelink : public TEditorPage
 {
     Q_OBJECT

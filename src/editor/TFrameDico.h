@@ -110,6 +110,15 @@ public:
     // list of attachments and opens or closes the report's page.
     void AggiornaDocumentiAllegati(int tag);
 
+    // --- attached files ---
+    // Files dropped from the desktop on the cards of Link: exactly one PDF
+    // file becomes a new row (name, content, first-page picture); anything
+    // else sets Effect to Qt::IgnoreAction. A file that cannot be read leaves
+    // no row and is reported to the dialogs.
+    void DropFileTarget1Drop(const QStringList &Files, Qt::DropAction &Effect);
+    // Opens the current row's PDF in the desktop's viewer and waits for it.
+    void cxGridDBCardView1CellDblClick();
+
     // --- page rules ---
     // Asked before the outer pager enters page ToPage; false refuses.
     void AdvOfficePager1Changing(int FromPage, int ToPage, bool &AllowChange);
