@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +130,9 @@ TFrameRelazione::TFrameRelazione(DataSource *frontespizio, QWidget *parent) : QW
     ListaRicerca->setDragDropMode(QAbstractItemView::DragOnly);
     connect(edRicerca, &QLineEdit::textChanged, this,
             [this](const QString &testo) { edRicercaChange(testo); });
+    // The library is read for searching when the user enters the line, so
+    // that the first keystroke answers as fast as the others.
+    edRicerca->installEventFilter(this);
     TreeView1 = new QTreeWidget;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
@@ -247,6 +251,9 @@ void TFrameRelazione::MyCreate(QWidget *Sender, TDati *Dati)
     auto mark = [this](MemTable &) { LocalDati->markModified(LocalDati->TRelazione); };
     RelLocale.afterPost = mark;
     RelLocale.afterDelete = mark;
+    for (auto signal :
+         {&MemTable::structureChanged, &MemTable::layoutChanged, &MemTable::recordChanged})
+        connect(&LocalDati->Relazioni, signal, this, [this] { indiceValido_ = false; });
     RelLocale.attachTo(LocalDati->TRelazione);
     RelLocale.open();
     RelLocale.setFilter([this](const RecordRef &r) { return RelLocaleFilterRecord(r); });
@@ -381,6 +388,28 @@ void TFrameRelazione::cxGrid1DBCardView1DragDrop(QObject *Source)
     });
 }
 
+void TFrameRelazione::buildSearchIndex()
+{
+    indiceRicerca_.clear();
+    for (const RigaLibreria &r :
+         leggiLibreria(LocalDati->Relazioni, [](const RigaLibreria &) { return true; })) {
+        // A line break cannot be typed in the search line, so no match runs
+        // from one value into the next.
+        QString chiave = perRicerca(r.testo);
+        for (const QString &v : r.valori)
+            chiave += u'\n' + perRicerca(v);
+        indiceRicerca_.push_back({r.id, r.valori[0], r.testo, chiave});
+    }
+    indiceValido_ = true;
+}
+
+bool TFrameRelazione::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edRicerca && event->type() == QEvent::FocusIn && LocalDati && !indiceValido_)
+        buildSearchIndex();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TFrameRelazione::edRicercaChange(const QString &testo)
 {
     ListaRicerca->clear();
@@ -389,17 +418,15 @@ void TFrameRelazione::edRicercaChange(const QString &testo)
         ListaRicerca->hide();
         return;
     }
-    const auto trovati = leggiLibreria(LocalDati->Relazioni, [&](const RigaLibreria &r) {
-        if (perRicerca(r.testo).contains(cercato))
-            return true;
-        return std::any_of(r.valori.begin(), r.valori.end(),
-                           [&](const QString &v) { return perRicerca(v).contains(cercato); });
-    });
-    for (const RigaLibreria &r : trovati) {
+    if (!indiceValido_)
+        buildSearchIndex();
+    for (const VoceRicerca &v : indiceRicerca_) {
+        if (!v.chiave.contains(cercato))
+            continue;
         auto *voce = new QListWidgetItem(
-            QStringLiteral("%1: %2").arg(r.valori[0], r.testo.left(kMaxDidascalia).simplified()));
-        voce->setData(Qt::UserRole, r.id);
-        voce->setToolTip(r.testo);
+            QStringLiteral("%1: %2").arg(v.argomento, v.testo.left(kMaxDidascalia).simplified()));
+        voce->setData(Qt::UserRole, v.id);
+        voce->setToolTip(v.testo);
         ListaRicerca->addItem(voce);
     }
     ListaRicerca->show();

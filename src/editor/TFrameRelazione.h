@@ -6,6 +6,7 @@
 #include <QTreeWidgetItem>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -95,8 +96,25 @@ public:
     // Rows of the cards, in order.
     enum { RowNumeroRiga, RowTipo, RowTesto };
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void addRoots();
+    void buildSearchIndex();
+
+    // The library in CID order as the search line compares it, built at the
+    // first search and again after the library changes: normalizing every
+    // text at each keystroke would be too slow for a large library.
+    struct VoceRicerca
+    {
+        qint64 id = 0;
+        QString argomento;
+        QString testo;
+        QString chiave; // text and level values without case and accents
+    };
+    std::vector<VoceRicerca> indiceRicerca_;
+    bool indiceValido_ = false;
 };
 
 } // namespace vx9

@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTabWidget>
@@ -357,6 +358,26 @@ TEST_F(Libreria, SearchLineListsMatchingTextsWithoutRegardToCaseAndAccents)
     EXPECT_TRUE(e->cxGrid1DBCardView1DragOver(lista));
     e->cxGrid1DBCardView1DragDrop(lista);
     EXPECT_EQ(lines(e), QStringList({kLungo}));
+}
+
+TEST_F(Libreria, SearchFollowsTheLibraryAfterItWasRead)
+{
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(e->edRicerca, &focus); // entering the line reads the library
+    type(e->edRicerca, QStringLiteral("relè"));
+    EXPECT_EQ(e->ListaRicerca->count(), 0);
+
+    MemTable &lib = frame->Dati->Relazioni;
+    lib.append();
+    lib.field(QStringLiteral("CID")).setString(QStringLiteral("050"));
+    lib.field(QStringLiteral("Argomento")).setString(QStringLiteral("Verifiche"));
+    lib.field(QStringLiteral("Testo")).setString(QStringLiteral("Prova dei RELE differenziali"));
+    lib.post();
+    e->edRicerca->clear();
+    type(e->edRicerca, QStringLiteral("relè"));
+    ASSERT_EQ(e->ListaRicerca->count(), 1);
+    EXPECT_EQ(e->ListaRicerca->item(0)->text(),
+              QStringLiteral("Verifiche: Prova dei RELE differenziali"));
 }
 
 } // namespace
