@@ -4,8 +4,10 @@
 
 #include "editor/AboutWindow.h"
 #include "editor/GuardedTabWidget.h"
+#include "editor/PageRelazioni.h"
 #include "editor/PageTipologieDeiMateriali.h"
 #include "editor/TFrameDico.h"
+#include "editor/TFrameRelazione.h"
 #include "shell/TApplication.h"
 #include "shell/TDichiarazioniPager.h"
 #include "shell/TFMainDico.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QTabWidget>
 #include <QThread>
+#include <QTreeWidget>
 #include <cstdio>
 
 using namespace vx9;
@@ -63,7 +66,13 @@ int main(int argc, char **argv)
     window.show();
     settle();
     TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
-    if (!frame || !frame->Apri(document) || !dialogs.messages.isEmpty()) {
+    // As "Apri..." does once the file is chosen.
+    if (frame)
+        frame->ChiudiRelazioni();
+    const bool read = frame && frame->Apri(document);
+    if (frame)
+        frame->RiapriRelazioni();
+    if (!read || !dialogs.messages.isEmpty()) {
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(document),
                      qPrintable(dialogs.messages.join(u' ')));
         return 1;
@@ -90,6 +99,18 @@ int main(int argc, char **argv)
                 ok &= save(window, out, name + u'-' + inner->tabText(tab));
             }
             inner->setCurrentIndex(0);
+        } else if (page == TFrameDico::kRelazioni) {
+            // The first report with its library's first topic opened.
+            QTabWidget *reports = frame->PageRelazioni->AdvOfficePager3;
+            reports->setCurrentIndex(0);
+            if (TFrameRelazione *report = frame->TrovaFrameRelazione(reports, 0)) {
+                if (QTreeWidgetItem *topic = report->TreeView1->topLevelItem(0)) {
+                    report->TreeView1->setCurrentItem(topic);
+                    report->TreeView1DblClick();
+                    topic->setExpanded(true);
+                }
+            }
+            ok &= save(window, out, name);
         } else {
             ok &= save(window, out, name);
         }
