@@ -15,6 +15,7 @@
 #include "shell/TFProgress.h"
 #include "util/Dialogs.h"
 
+#include "BenchSupport.h"
 #include "BigDocument.h"
 
 #include <QApplication>
@@ -38,12 +39,6 @@ QString g_program; // a copy of the installed program folder
 QString g_document;
 
 std::map<std::string, std::vector<double>> g_times;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 template <typename Work> void timed(benchmark::State &state, const char *name, Work work)
 {
@@ -102,19 +97,11 @@ BENCHMARK(BM_NewTab)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenInFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::Files))
-        QFile::copy(entry.filePath(), to + u'/' + entry.fileName());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    offscreenUnlessAsked();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())

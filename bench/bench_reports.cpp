@@ -9,6 +9,8 @@
 #include "util/Dialogs.h"
 #include "widgets/DataSource.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -26,18 +28,13 @@
 #include <vector>
 
 using namespace vx9;
+using namespace vx9::bench;
 
 namespace {
 
 QString g_program; // a copy of the installed program folder
 
 std::map<std::string, std::vector<double>> g_times;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 template <typename Work> void timed(const char *name, Work work)
 {
@@ -161,19 +158,11 @@ BENCHMARK(BM_TreeRoots)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ExpandLargestTopic)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::Files))
-        QFile::copy(entry.filePath(), to + u'/' + entry.fileName());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessAsked();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
