@@ -1,0 +1,384 @@
+// One band for one row: each item becomes drawn pieces, growing items take
+// the height their text needs, and what lies below them moves down.
+
+#include "memtable/MemTable.h"
+#include "print/Fonts.h"
+#include "print/LayoutContext.h"
+#include "print/ReportDocumento.h"
+#include "print/TextLayout.h"
+#include "util/Error.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <numeric>
+
+#if __has_include("print/RtfReader.h")
+#include "print/RtfReader.h"
+#define VX9_HAVE_RTF_READER 1
+#endif
+
+namespace vx9::print {
+
+namespace {
+constexpr double kEps = 1e-6;
+}
+
+// --- LayoutContext ---
+
+vx9::MemTable *LayoutContext::table(const QString &name, int line)
+{
+    vx9::MemTable *t = tables_ ? tables_(name) : nullptr;
+    if (!t)
+        throw Error(templateErrorMessage(tpl.nameForMessages, line,
+                                         QStringLiteral("la tabella \"%1\" non esiste").arg(name)));
+    return t;
+}
+
+LayoutContext::Value LayoutContext::value(const TemplateValue &v, int line)
+{
+    switch (v.kind) {
+    case TemplateValue::Text:
+        return {v.text, v.text};
+    case TemplateValue::Page:
+    case TemplateValue::Pages:
+        return {QStringLiteral("0"), {}};
+    case TemplateValue::Field: {
+        vx9::MemTable *t = table(v.table, line);
+        const int index = t->fieldIndex(v.field);
+        if (index < 0)
+            throw Error(templateErrorMessage(
+                tpl.nameForMessages, line,
+                QStringLiteral("il campo \"%1.%2\" non esiste").arg(v.table, v.field)));
+        if (!t->isActive())
+            return {};
+        const auto row = rows_.constFind(t);
+        if (row != rows_.constEnd()) {
+            const QVariant raw = t->recordAt(*row).value(index);
+            return {fieldValueText(t->fields().at(index), raw), raw};
+        }
+        if (t->recNo() < 0 && !t->isEditing())
+            return {};
+        const Field f = t->field(index);
+        return {f.asText(), f.value()};
+    }
+    case TemplateValue::Param:
+    case TemplateValue::None:
+        break;
+    }
+    return {};
+}
+
+const QVector<TemplateItem> &LayoutContext::itemsOf(const TemplateBand &band)
+{
+    auto it = expanded_.find(&band);
+    if (it == expanded_.end()) {
+        QVector<TemplateItem> out;
+        expand(band.items, 0, 0, {}, out);
+        it = expanded_.insert(&band, out);
+    }
+    return *it;
+}
+
+void LayoutContext::expand(const QVector<TemplateItem> &items, double dx, double dy,
+                           const QMap<QString, TemplateValue> &params, QVector<TemplateItem> &out)
+{
+    auto bind = [&](TemplateValue &v) {
+        if (v.kind == TemplateValue::Param)
+            v = params.value(v.text);
+    };
+    for (const TemplateItem &it : items) {
+        if (it.kind == TemplateItem::Use) {
+            QMap<QString, TemplateValue> inner = it.params;
+            for (TemplateValue &v : inner)
+                bind(v);
+            // The reader has refused unknown blocks and blocks that use themselves.
+            expand(tpl.blocks.value(it.block).items, dx + it.x, dy + it.y, inner, out);
+            continue;
+        }
+        TemplateItem copy = it;
+        copy.x += dx;
+        copy.y += dy;
+        bind(copy.value);
+        bind(copy.font);
+        bind(copy.pictureName);
+        out.append(copy);
+    }
+}
+
+// --- band layout ---
+
+namespace {
+
+// An item of the band once laid out, before moving below growers.
+struct Laid
+{
+    double top0 = 0, bottom0 = 0; // the box as written
+    double growth = 0;
+    bool grower = false;
+    bool stretchFrame = false;
+    QVector<Piece> pieces; // band coordinates before shifting
+    double shift = 0;
+};
+
+Qt::Alignment horizontal(TemplateItem::Align a)
+{
+    switch (a) {
+    case TemplateItem::Align::Center:
+        return Qt::AlignHCenter;
+    case TemplateItem::Align::Right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+DrawItem baseItem(const TemplateItem &it, DrawItem::Kind kind)
+{
+    DrawItem d;
+    d.kind = kind;
+    d.rect = QRectF(it.x, it.y, it.w, it.h);
+    d.templateLine = it.line;
+    return d;
+}
+
+void layoutText(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid &out)
+{
+    const LayoutContext::Value v = ctx.value(it.value, it.line);
+    const QString family = it.font.isSet() ? ctx.value(it.font, it.line).text : ctx.tpl.fontFamily;
+    const double size = it.size > 0 ? it.size : ctx.tpl.fontSize;
+    const QFont font = layoutFont(family, size, it.bold, it.italic, it.underline);
+    const QFontMetricsF &fm = layoutMetrics(font);
+    const double lineH = fm.lineSpacing() / kLayoutDotsPerMm;
+    const bool counter =
+        it.value.kind == TemplateValue::Page || it.value.kind == TemplateValue::Pages;
+
+    QVector<TextLine> lines;
+    if (counter)
+        lines.append({v.text, fm.horizontalAdvance(v.text), true});
+    else if (!v.text.isEmpty())
+        lines = breakText(v.text, fm, it.w * kLayoutDotsPerMm, it.wrap);
+    if (it.maxLines > 0 && lines.size() > it.maxLines)
+        lines.resize(it.maxLines);
+    out.grower = it.grow && bandGrows;
+    if (!out.grower) {
+        const int fit = qMax(1, int((it.h + kEps) / lineH));
+        if (lines.size() > fit)
+            lines.resize(fit);
+    }
+    const double contentH = lines.size() * lineH;
+    out.growth = out.grower ? qMax(0.0, contentH - it.h) : 0;
+    double offset = 0;
+    if (contentH < it.h) {
+        if (it.valign == TemplateItem::VAlign::Center)
+            offset = (it.h - contentH) / 2;
+        else if (it.valign == TemplateItem::VAlign::Bottom)
+            offset = it.h - contentH;
+    }
+    const double boxBottom = it.y + it.h + out.growth;
+    for (int i = 0; i < lines.size(); ++i) {
+        const TextLine &l = lines[i];
+        DrawItem d = baseItem(it, DrawItem::Text);
+        d.rect = QRectF(it.x, it.y + offset + i * lineH, it.w, lineH);
+        d.text = l.text;
+        d.source = it.value.source();
+        d.font = family;
+        d.size = size;
+        d.bold = it.bold;
+        d.italic = it.italic;
+        d.underline = it.underline;
+        d.align = int(horizontal(it.align));
+        d.justify = it.wrap && (it.align == TemplateItem::Align::JustifyAll ||
+                                (it.align == TemplateItem::Align::Justify && !l.endsParagraph));
+        d.cut = l.width > it.w * kLayoutDotsPerMm + 0.5;
+        // A growing text may part between its lines; a fixed box stays whole.
+        const double top = out.grower ? d.rect.top() : it.y;
+        const double bottom = out.grower ? d.rect.bottom() : qMax(boxBottom, d.rect.bottom());
+        out.pieces.append({d, top, bottom, false});
+    }
+    if (it.ruled) {
+        DrawItem d = baseItem(it, DrawItem::Line);
+        d.rect = QRectF(it.x, boxBottom, it.w, 0);
+        d.lineWidth = 0.1;
+        out.pieces.append({d, boxBottom, boxBottom, false});
+    }
+}
+
+void layoutRich(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid &out)
+{
+    const QString text = it.hasContent ? it.content : ctx.value(it.value, it.line).text;
+    if (text.isEmpty())
+        return;
+    const QString family = it.font.isSet() ? ctx.value(it.font, it.line).text : ctx.tpl.fontFamily;
+    const double size = it.size > 0 ? it.size : ctx.tpl.fontSize;
+
+    auto doc = std::make_shared<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(layoutDevice());
+    QFont base(resolveFamily(family));
+    base.setPointSizeF(size);
+    base.setHintingPreference(QFont::PreferNoHinting);
+    doc->setDefaultFont(base);
+    doc->setDocumentMargin(0);
+#ifdef VX9_HAVE_RTF_READER
+    const QByteArray bytes = text.toUtf8();
+    if (looksLikeRtf(bytes)) {
+        RtfDefaults defaults;
+        defaults.family = family;
+        defaults.pointSize = size;
+        ReadRtf(bytes, *doc, defaults);
+    } else {
+        doc->setPlainText(text);
+    }
+#else
+    doc->setPlainText(text);
+#endif
+    doc->setTextWidth(it.w * kLayoutDotsPerMm);
+    const double docH = doc->size().height() / kLayoutDotsPerMm;
+
+    out.grower = it.grow && bandGrows;
+    out.growth = out.grower ? qMax(0.0, docH - it.h) : 0;
+    DrawItem d = baseItem(it, DrawItem::Rich);
+    d.source = it.hasContent ? QStringLiteral("<<") : it.value.source();
+    d.document = doc;
+    d.font = family;
+    d.size = size;
+    if (!out.grower) {
+        d.docTop = 0;
+        d.docBottom = it.h;
+        d.text = doc->toPlainText();
+        out.pieces.append({d, it.y, it.y + it.h, false});
+        return;
+    }
+    // One piece per line, so that the text may part between any two lines.
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QRectF br = layout->blockBoundingRect(b);
+        const QTextLayout *tl = b.layout();
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const double top = (br.top() + line.y()) / kLayoutDotsPerMm;
+            const double bottom = top + line.height() / kLayoutDotsPerMm;
+            DrawItem l = d;
+            l.rect = QRectF(it.x, it.y + top, it.w, bottom - top);
+            l.docTop = top;
+            l.docBottom = bottom;
+            l.text = b.text().mid(line.textStart(), line.textLength());
+            out.pieces.append({l, it.y + top, it.y + bottom, false});
+        }
+    }
+}
+
+void layoutItem(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid &out)
+{
+    out.top0 = qMin(it.y, it.y + it.h);
+    out.bottom0 = qMax(it.y, it.y + it.h);
+    switch (it.kind) {
+    case TemplateItem::Text:
+        layoutText(ctx, it, bandGrows, out);
+        break;
+    case TemplateItem::Rich:
+        layoutRich(ctx, it, bandGrows, out);
+        break;
+    case TemplateItem::Check: {
+        const LayoutContext::Value v = ctx.value(it.value, it.line);
+        DrawItem d = baseItem(it, DrawItem::Check);
+        d.source = it.value.source();
+        d.checked = v.raw.typeId() == QMetaType::Bool
+                        ? v.raw.toBool()
+                        : v.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+        out.pieces.append({d, out.top0, out.bottom0, false});
+        break;
+    }
+    case TemplateItem::Picture: {
+        QImage image;
+        DrawItem d = baseItem(it, DrawItem::Picture);
+        if (it.pictureName.isSet()) {
+            const QString name = ctx.value(it.pictureName, it.line).text;
+            image = ctx.doc.picture(name);
+            d.source = name;
+        } else {
+            const LayoutContext::Value v = ctx.value(it.value, it.line);
+            if (v.raw.typeId() == QMetaType::QByteArray)
+                image.loadFromData(v.raw.toByteArray());
+            d.source = it.value.source();
+        }
+        if (image.isNull())
+            break;
+        d.image = image;
+        d.stretch = it.stretch || (!it.stretchOption.isEmpty() && ctx.doc.option(it.stretchOption));
+        d.align = it.center ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignTop);
+        out.pieces.append({d, out.top0, out.bottom0, false});
+        break;
+    }
+    case TemplateItem::Line:
+    case TemplateItem::Frame: {
+        DrawItem d = baseItem(it, it.kind == TemplateItem::Line ? DrawItem::Line : DrawItem::Frame);
+        d.color = it.color;
+        d.fill = it.fill;
+        d.lineWidth = it.lineWidth;
+        d.stretch = it.stretch;
+        out.stretchFrame = it.kind == TemplateItem::Frame && it.stretch;
+        out.pieces.append({d, out.top0, out.bottom0, out.stretchFrame});
+        break;
+    }
+    case TemplateItem::Use:
+        break;
+    }
+}
+
+} // namespace
+
+BandBox layoutBand(LayoutContext &ctx, const TemplateBand &band)
+{
+    const QVector<TemplateItem> &items = ctx.itemsOf(band);
+    QVector<Laid> laid(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        layoutItem(ctx, items[i], band.grow, laid[i]);
+
+    // An item moves down by the growth of every grower above it, along the
+    // longest chain of growers stacked one below the other.
+    QVector<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return laid[a].top0 < laid[b].top0; });
+    double bandGrowth = 0;
+    QVector<int> growers;
+    for (int i : order) {
+        Laid &l = laid[i];
+        for (int g : growers)
+            if (l.top0 >= laid[g].bottom0 - kEps)
+                l.shift = qMax(l.shift, laid[g].shift + laid[g].growth);
+        if (l.grower && l.growth > 0) {
+            growers.append(i);
+            bandGrowth = qMax(bandGrowth, l.shift + l.growth);
+        }
+    }
+
+    BandBox box;
+    box.height = band.height + bandGrowth;
+    for (Laid &l : laid) {
+        if (l.stretchFrame) {
+            // Grows with the growers that start inside it, else with the band.
+            double reach = -1;
+            for (int g : growers)
+                if (laid[g].top0 >= l.top0 - kEps && laid[g].top0 < l.bottom0 - kEps)
+                    reach = qMax(reach, laid[g].shift + laid[g].growth);
+            const double growth = qMax(0.0, (reach >= 0 ? reach : bandGrowth) - l.shift);
+            for (Piece &p : l.pieces) {
+                p.item.rect.setHeight(p.item.rect.height() + growth);
+                p.bottom += growth;
+            }
+        }
+        for (Piece &p : l.pieces) {
+            p.item.rect.translate(0, l.shift);
+            p.top += l.shift;
+            p.bottom += l.shift;
+            box.pieces.append(std::move(p));
+        }
+    }
+    return box;
+}
+
+} // namespace vx9::print

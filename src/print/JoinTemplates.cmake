@@ -1,0 +1,12 @@
+# Joins the template sources, in name order, into one file: cmake -DOUT=... -DIN="a;b" -P
+set(text "")
+foreach(f ${IN})
+  file(READ "${f}" part)
+  if(NOT part MATCHES "\n$")
+    string(APPEND part "\n")
+  endif()
+  string(APPEND text "${part}")
+endforeach()
+file(WRITE "${OUT}.tmp" "${text}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QTextDocument;
+
+namespace vx9 {
+class MemTable;
+class TDati;
+} // namespace vx9
+
+namespace vx9::print {
+
+// Where the engine reads data: table name -> table (null when there is none).
+using TableLookup = std::function<vx9::MemTable *(const QString &name)>;
+// Every table of the data module by name.
+TableLookup tablesOf(vx9::TDati &dati);
+
+// One node of the outline: level 0 = copy, 1 = section, 2 = group; page is
+// the 0-based page index in the laid-out report.
+struct OutlineNode
+{
+    QString caption;
+    int level = 0;
+    int page = 0;
+};
+
+// One thing drawn on a page; geometry in millimetres from the paper's top left.
+struct DrawItem
+{
+    enum Kind { Text, Line, Frame, Check, Picture, Rich };
+    Kind kind = Text;
+    QRectF rect;    // Line: from rect.topLeft() to rect.bottomRight()
+    QString text;   // Text: one printed line; Rich: plain text of the slice
+    QString source; // the template value: "@Table.Field", the fixed string, "@page", "@pages"
+    QString font;   // family as the template names it ("Verdana")
+    double size = 8;
+    bool bold = false, italic = false, underline = false;
+    int align = 0;            // Qt::Alignment (horizontal part)
+    bool justify = false;     // this line is stretched to the box width
+    bool cut = false;         // Text: wider than the box, cut at its right edge
+    bool checked = false;     // Check
+    QColor color = Qt::black; // invalid: no border (frames)
+    QColor fill;              // invalid: not filled
+    double lineWidth = 0.2;
+    QImage image; // Picture
+    bool stretch = false;
+    // Rich: the laid-out document and the part of it drawn here, in
+    // millimetres from the document's top.
+    std::shared_ptr<QTextDocument> document;
+    double docTop = 0, docBottom = 0;
+    int templateLine = 0; // line of the template that made it
+};
+
+struct LaidOutPage
+{
+    QVector<DrawItem> items;
+    int copy = 0; // 0-based copy index
+    QString section;
+    QSizeF paper{210, 297}; // millimetres
+};
+
+struct LaidOutReport
+{
+    QVector<LaidOutPage> pages;
+    QVector<OutlineNode> outline;
+};
+
+// Paints a page on any painter whose device has dotsPerMm dots per
+// millimetre (the same code draws PDF pages and preview images).
+void PaintPage(QPainter &painter, const LaidOutPage &page, double dotsPerMm);
+// A page as a white image at the given resolution (previews and tests).
+QImage RenderPage(const LaidOutPage &page, double dpi);
+
+} // namespace vx9::print

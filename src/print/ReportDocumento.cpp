@@ -1,0 +1,120 @@
+#include "print/ReportDocumento.h"
+
+#include "document/TDati.h"
+#include "print/LayoutContext.h"
+#include "print/TemplateModel.h"
+#include "util/Error.h"
+
+#include <QFile>
+
+namespace vx9::print {
+
+namespace {
+const QString kBuiltIn = QStringLiteral(":/report/VX9Dico.rtm");
+}
+
+TableLookup tablesOf(vx9::TDati &dati)
+{
+    const QVector<vx9::MemTable *> all{&dati.TFrontespizio,
+                                       &dati.TDico,
+                                       &dati.TRispondenza,
+                                       &dati.TMateriale,
+                                       &dati.TArticoliNota,
+                                       &dati.TRelazione,
+                                       &dati.TQuadri,
+                                       &dati.Link,
+                                       &dati.TArticoliNotaTmp,
+                                       &dati.TArticoliNotaApp,
+                                       &dati.PrintDico,
+                                       &dati.PrintRispondenza,
+                                       &dati.DettaglioRelazioni,
+                                       &dati.Norme,
+                                       &dati.Relazioni,
+                                       &dati.Generi};
+    return [all](const QString &name) -> vx9::MemTable * {
+        for (vx9::MemTable *t : all)
+            if (t->name() == name)
+                return t;
+        return nullptr;
+    };
+}
+
+ReportDocumento::ReportDocumento() : template_(std::make_unique<ReportTemplate>())
+{
+    QFile f(kBuiltIn);
+    if (f.open(QIODevice::ReadOnly))
+        LoadFromText(f.readAll(), kBuiltIn);
+}
+
+ReportDocumento::~ReportDocumento() = default;
+
+void ReportDocumento::LoadFromFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Impossibile leggere il modello di stampa \"%1\": %2.")
+                        .arg(path, f.errorString()));
+    const QByteArray text = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Impossibile leggere il modello di stampa \"%1\": %2.")
+                        .arg(path, f.errorString()));
+    LoadFromText(text, path);
+}
+
+void ReportDocumento::LoadFromText(const QByteArray &text, const QString &nameForMessages)
+{
+    // Read completely before replacing, so that a bad file keeps the old layout.
+    auto t = std::make_unique<ReportTemplate>(readTemplate(text, nameForMessages));
+    template_ = std::move(t);
+}
+
+QStringList ReportDocumento::sectionNames() const
+{
+    QStringList names;
+    for (const TemplateSection &s : template_->sections)
+        names.append(s.name);
+    return names;
+}
+
+void ReportDocumento::setSectionVisible(const QString &name, bool visible)
+{
+    if (visible)
+        hidden_.remove(name);
+    else if (sectionNames().contains(name))
+        hidden_.insert(name);
+}
+
+bool ReportDocumento::sectionVisible(const QString &name) const
+{
+    return !hidden_.contains(name) && sectionNames().contains(name);
+}
+
+void ReportDocumento::setOption(const QString &name, bool on)
+{
+    if (on)
+        options_.insert(name);
+    else
+        options_.remove(name);
+}
+
+void ReportDocumento::setPicture(const QString &name, const QImage &image)
+{
+    pictures_.insert(name, image);
+}
+
+LaidOutReport ReportDocumento::Layout(const TableLookup &tables)
+{
+    if (BeforePrint)
+        BeforePrint(*this);
+    return layoutReport(*template_, *this, tables);
+}
+
+LaidOutReport ReportDocumento::PrintToPdf(const TableLookup &tables, const QString &pdfPath,
+                                          const QString &title)
+{
+    LaidOutReport report = Layout(tables);
+    WritePdf(report, pdfPath, title);
+    return report;
+}
+
+} // namespace vx9::print
