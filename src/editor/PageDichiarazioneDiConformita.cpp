@@ -1,8 +1,11 @@
 #include "editor/PageDichiarazioneDiConformita.h"
 
+#include "document/SelezioneNorme.h"
 #include "editor/PageFormLayout.h"
 #include "editor/RiferimentoBox.h"
+#include "editor/TFWizardNorme.h"
 #include "editor/TFrameDico.h"
+#include "util/Dialogs.h"
 #include "widgets/DataDateEdit.h"
 #include "widgets/DataEdits.h"
 
@@ -38,7 +41,8 @@ QGridLayout *itemGrid(QVBoxLayout *page)
 
 TPageDichiarazioneDiConformita::TPageDichiarazioneDiConformita(TFrameDico &frame, QWidget *parent)
     : TEditorPage(frame, QStringLiteral("PageDichiarazioneDiConformita"),
-                  QStringLiteral("Dichiarazione di conformità"), true, parent)
+                  QStringLiteral("Dichiarazione di conformità"), true, parent),
+      runWizard_([](TFWizardNorme &wizard) { return wizard.exec(); })
 {
     QVBoxLayout *page = contentLayout();
     riferimento = addRiferimentoRow(page, &frame.DSFrontespizio, 0);
@@ -185,7 +189,8 @@ void TPageDichiarazioneDiConformita::addItems()
     btnWizardNorme->setObjectName(QStringLiteral("btnWizardNorme"));
     btnWizardNorme->setText(QStringLiteral("..."));
     btnWizardNorme->setToolTip(QStringLiteral("Procedura guidata delle norme"));
-    btnWizardNorme->setEnabled(false);
+    connect(btnWizardNorme, &QToolButton::clicked, this,
+            [this] { frame().runCommand([this] { AdvToolButton1Click(); }); });
     auto *norme = new QHBoxLayout;
     norme->addWidget(btnWizardNorme);
     norme->addWidget(form::edit(ds, QStringLiteral("DescrNorme")), 1);
@@ -329,6 +334,40 @@ void TPageDichiarazioneDiConformita::keepExclusive(const QList<DataCheckBox *> &
         if (box->isChecked())
             box->setValue(false);
     clicked->setValue(true);
+}
+
+void TPageDichiarazioneDiConformita::AdvToolButton1Click()
+{
+    MemTable &dico = frame().Dati->TDico;
+    // The page keeps at most one use checked; were there more, the last wins.
+    const std::pair<const char *, const char *> usi[] = {{"Industriale", "INDUSTRIALE"},
+                                                         {"Civile", "CIVILE"},
+                                                         {"Commercio", "COMMERCIO"},
+                                                         {"AltriUsi", "ALTRI USI"}};
+    QString uso;
+    for (const auto &[campo, parola] : usi)
+        if (dico.field(QString::fromLatin1(campo)).asBoolean())
+            uso = QString::fromLatin1(parola);
+    if (uso.isEmpty()) {
+        frame().dialogs().information(QStringLiteral("Selezionare almeno un uso dell'impianto."));
+        return;
+    }
+
+    TFWizardNorme wizard(frame().Dati->Norme, window());
+    wizard.Uso = uso;
+    if (runWizard_(wizard) != QDialog::Accepted)
+        return;
+
+    frame().DSDico.edit();
+    Field descrNorme = dico.field(QStringLiteral("DescrNorme"));
+    const QString attuali = descrNorme.asString();
+    // Text an earlier use wrote already ends with ";": no separator is added.
+    if (!tagliaSpazi(attuali).isEmpty() &&
+        frame().dialogs().confirm(QStringLiteral("Vuoi sostituire le norme dell'impianto?"),
+                                  Dialogs::Button::No) == Dialogs::Button::Yes)
+        descrNorme.setString(wizard.Norme);
+    else
+        descrNorme.setString(attuali + wizard.Norme);
 }
 
 void TPageDichiarazioneDiConformita::DBAdvOfficeCheckBox9Click(DataCheckBox *Sender)

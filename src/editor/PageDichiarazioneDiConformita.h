@@ -3,6 +3,7 @@
 #include "editor/TEditorPage.h"
 
 #include <QList>
+#include <functional>
 
 class QToolButton;
 
@@ -10,6 +11,7 @@ namespace vx9 {
 
 class DataCheckBox;
 class RiferimentoBox;
+class TFWizardNorme;
 
 // Outer page "Dichiarazione di conformità": the declaration of conformity as
 // the ministerial form reads, editing the declaration record through the
@@ -29,12 +31,23 @@ public:
     // "in edificio adibito ad uso: " ("Industriale" ... "Altri usi").
     void DBAdvOfficeCheckBox14Click(DataCheckBox *Sender);
 
+    // Fills "Seguito la norma tecnica applicabile all'impiego (3) :" from
+    // the standards wizard, for the use checked on the page: replaces the
+    // standards already there when the user says so, else appends the new
+    // ones to them. Leaves the declaration record being edited.
+    void AdvToolButton1Click();
+
+    // Shows the wizard modally and returns how it closed (a QDialog code).
+    using WizardRunner = std::function<int(TFWizardNorme &)>;
+    // Tests answer the wizard through this instead of a modal window.
+    void setWizardRunner(WizardRunner runner) { runWizard_ = std::move(runner); }
+
     // The two groups, in the form's order.
     const QList<DataCheckBox *> &intervento() const { return intervento_; }
     const QList<DataCheckBox *> &uso() const { return uso_; }
 
     RiferimentoBox *riferimento;
-    // Opens the standards wizard; disabled until the wizard is there.
+    // Opens the standards wizard (AdvToolButton1Click).
     QToolButton *btnWizardNorme;
 
 private:
@@ -53,6 +66,7 @@ private:
 
     QList<DataCheckBox *> intervento_;
     QList<DataCheckBox *> uso_;
+    WizardRunner runWizard_;
 };
 
 } // namespace vx9

@@ -7,8 +7,6 @@
 #include "widgets/DataDateEdit.h"
 #include "widgets/DataEdits.h"
 
-#include <QToolButton>
-
 using namespace vx9;
 using page_checks::key;
 using page_checks::type;
@@ -200,15 +198,6 @@ TEST_F(Dichiarazione, FormTextsAreThereOnce)
     // Once at the firm, once in the customer's notice.
     EXPECT_EQ(texts.count(QStringLiteral("Il sottoscritto")), 2);
     EXPECT_EQ(texts.count(QStringLiteral("n.")), 3);
-}
-
-TEST_F(Dichiarazione, StandardsWizardButtonWaitsForTheWizard)
-{
-    QToolButton *b = dico()->btnWizardNorme;
-    EXPECT_EQ(b->objectName(), QStringLiteral("btnWizardNorme"));
-    EXPECT_EQ(b->text(), QStringLiteral("..."));
-    EXPECT_EQ(b->toolTip(), QStringLiteral("Procedura guidata delle norme"));
-    EXPECT_FALSE(b->isEnabled());
 }
 
 TEST_F(Dichiarazione, RiferimentoEditsTheCover)
