@@ -1,6 +1,7 @@
 // vx9dico-tool: the command-line face of the document core, for installers'
 // scripts and for checking documents without the window program.
 
+#include "cli/CompanionCommands.h"
 #include "cli/ComposeCommand.h"
 #include "cli/JsonTable.h"
 #include "cli/RefdataCommands.h"
@@ -35,6 +36,14 @@ const char kUsage[] =
     "  csv FILE                legge un testo di scambio CSV e lo scrive in JSON\n"
     "  compose SORGENTE.json OUT.DCX\n"
     "                          compone un documento da una descrizione JSON e lo salva\n"
+    "  recupera FILE.DCX --tipo N -o OUT.DCX\n"
+    "                          chiede a VX9 in esecuzione i dati di tipo N (1 frontespizio,\n"
+    "                          2 materiali, 3 dichiarazione), li applica come il comando\n"
+    "                          Recupera da VX9 e salva in OUT.DCX (attesa: 30 s, o i\n"
+    "                          millisecondi di VX9_RECUPERA_ATTESA_MS)\n"
+    "  companion [--frontespizio F.csv] [--materiali M.csv] [--dichiarazione D.csv]\n"
+    "                          fa le veci di VX9: risponde alle richieste con i file dati\n"
+    "                          fino a SIGINT o SIGTERM\n"
     "  --help                  mostra questo aiuto\n"
     "\n"
     "Uscita: 0 riuscito, 1 documento o file non leggibile o non salvabile,\n"
@@ -128,7 +137,7 @@ int main(int argc, char **argv)
     struct Command
     {
         const char *name;
-        int arguments;
+        int arguments; // -1: the command checks its own
         const char *usage;
         int (*run)(const QStringList &);
     };
@@ -136,11 +145,13 @@ int main(int argc, char **argv)
         {"compose", 2, "compose vuole la descrizione JSON e il file da scrivere", runCompose},
         {"refdata", 0, "refdata non vuole argomenti", runRefdata},
         {"csv", 1, "csv vuole un file", runCsv},
+        {"recupera", -1, "", runRecupera},
+        {"companion", -1, "", runCompanion},
     };
     for (const Command &c : commands) {
         if (command != QLatin1String(c.name))
             continue;
-        if (args.size() != c.arguments + 1)
+        if (c.arguments >= 0 && args.size() != c.arguments + 1)
             return usageError(QString::fromUtf8(c.usage));
         return c.run(args.mid(1));
     }
