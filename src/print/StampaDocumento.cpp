@@ -1,0 +1,281 @@
+#include "print/StampaDocumento.h"
+
+#include "document/TDati.h"
+#include "print/PdfJoin.h"
+#include "print/ReportDocumento.h"
+#include "util/Error.h"
+#include "util/Util.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+namespace vx9::print {
+
+namespace {
+
+const QString kTitolo = QStringLiteral("Dichiarazione di conformità");
+
+// Section names of the layout.
+const QString kDichiarazione = QStringLiteral("Dichiarazione_di_conformita");
+const QString kRispondenzaPerito = QStringLiteral("Dichiarazione_di_rispondenza_perito");
+const QString kRispondenzaIngegnere = QStringLiteral("Dichiarazione_di_rispondenza_ingegnere");
+const QString kMaterialiSemplificata = QStringLiteral("Relazione_Materiali_Semplificata");
+const QString kMaterialiDettagliata = QStringLiteral("Relazione_Materiali_Dettagliata");
+const QString kRelazioni = QStringLiteral("Relazioni_Dichiarazione");
+
+// The work list: every temporary PDF of one print, removed with the name
+// GetTempFileWithExt reserved beside it when the print ends, however it
+// ends.
+class FileTemporanei
+{
+public:
+    FileTemporanei() = default;
+    FileTemporanei(const FileTemporanei &) = delete;
+    FileTemporanei &operator=(const FileTemporanei &) = delete;
+    ~FileTemporanei()
+    {
+        for (const QString &file : files_) {
+            QFile::remove(file);
+            QFile::remove(file.left(file.size() - kExt.size()) + QStringLiteral(".TMP"));
+        }
+    }
+
+    QString nuovo()
+    {
+        files_ << GetTempFileWithExt(kExt);
+        return files_.last();
+    }
+
+private:
+    const QString kExt = QStringLiteral(".pdf");
+    QStringList files_;
+};
+
+// Closes the print tables when a print ends, however it ends.
+struct ChiudiTabelleStampa
+{
+    TDati &dati;
+    ~ChiudiTabelleStampa()
+    {
+        for (MemTable *t : {&dati.PrintDico, &dati.PrintRispondenza}) {
+            t->cancel();
+            t->close();
+        }
+    }
+};
+
+bool flag(MemTable &table, const char *field)
+{
+    return table.field(QString::fromLatin1(field)).asBoolean();
+}
+
+// Opened and empty, for the one row of this copy.
+void riapri(MemTable &table)
+{
+    if (table.isActive())
+        table.close();
+    table.open();
+    table.emptyTable();
+}
+
+// Appends to `to` the current row of `from`, field by field by name.
+void copiaRiga(MemTable &from, MemTable &to, const QString &copiaPer)
+{
+    to.append();
+    for (const FieldDef &def : to.fields()) {
+        if (def.kind != FieldKind::Data || def.type == FieldType::AutoInc)
+            continue;
+        if (from.hasField(def.name) && !from.isEmpty())
+            to.field(def.name).setValue(from.field(def.name).value());
+    }
+    to.field(QStringLiteral("CopiaPer")).setString(copiaPer);
+    to.post();
+}
+
+void scrivi(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush())
+        throw Error(QStringLiteral("Impossibile scrivere il file temporaneo \"%1\": %2.")
+                        .arg(path, file.errorString()));
+}
+
+QVector<PdfBookmark> segnalibri(const LaidOutReport &report)
+{
+    QVector<PdfBookmark> out;
+    out.reserve(report.outline.size());
+    for (const OutlineNode &node : report.outline)
+        out.push_back({node.caption, node.level, node.page});
+    return out;
+}
+
+} // namespace
+
+const QStringList &Destinatari()
+{
+    static const QStringList captions{QStringLiteral("Ditta installatrice"),
+                                      QStringLiteral("Committente"),
+                                      QStringLiteral("Comune"),
+                                      QStringLiteral("CCIAA"),
+                                      QStringLiteral("ASL"),
+                                      QStringLiteral("ISPESL"),
+                                      QStringLiteral("VV FF"),
+                                      QStringLiteral("ARPAT"),
+                                      QStringLiteral("SUAP"),
+                                      QStringLiteral("INAIL")};
+    return captions;
+}
+
+StampaDocumento::StampaDocumento(TDati &dati) : dati_(dati) {}
+
+QString StampaDocumento::NomeRisultato()
+{
+    return QStringLiteral("VX9DICO.PDF");
+}
+
+void StampaDocumento::PostaModifiche()
+{
+    // A record only opened for editing is no change and stays as it is.
+    for (MemTable *t : {&dati_.TFrontespizio, &dati_.TDico, &dati_.TRispondenza, &dati_.TMateriale,
+                        &dati_.TArticoliNota, &dati_.TRelazione, &dati_.TQuadri}) {
+        if (t->isEditing() && t->isModified())
+            t->post();
+    }
+}
+
+SezioniVisibili StampaDocumento::CalcolaSezioni(bool semplificata)
+{
+    MemTable &cover = dati_.TFrontespizio;
+    SezioniVisibili s;
+    s.dichiarazione = flag(cover, "DichiarazioneDiConformita") && !dati_.TDico.isEmpty();
+    s.materialiSemplificata = semplificata || dati_.TArticoliNota.isEmpty();
+    s.materialiDettagliata = !s.materialiSemplificata;
+    if (!s.dichiarazione)
+        s.materialiSemplificata = s.materialiDettagliata = false;
+    dati_.ConvertiRelazioni();
+    s.relazioni = !dati_.DettaglioRelazioni.isEmpty();
+    s.rispondenzaPerito = flag(cover, "DichiarazioneDiRispondenzaPerito");
+    s.rispondenzaIngegnere = flag(cover, "DichiarazioneDiRispondenzaIng");
+    return s;
+}
+
+void StampaDocumento::PreparaDico(const QString &copiaPer)
+{
+    riapri(dati_.PrintDico);
+    copiaRiga(dati_.TDico, dati_.PrintDico, copiaPer);
+}
+
+void StampaDocumento::PreparaRispondenza()
+{
+    riapri(dati_.PrintRispondenza);
+    copiaRiga(dati_.TRispondenza, dati_.PrintRispondenza, QString());
+}
+
+void StampaDocumento::PreparaReport(ReportDocumento &report, bool semplificata)
+{
+    // Read at every print, so that a changed layout applies at once.
+    const QString modello = JoinPath(JoinPath(dati_.programDir(), QStringLiteral("Report")),
+                                     QStringLiteral("VX9Dico.rtm"));
+    if (QFileInfo::exists(modello))
+        report.LoadFromFile(modello);
+    report.setOption(QStringLiteral("AdattaLogo"), flag(dati_.TFrontespizio, "Adatta"));
+    const QString programDir = dati_.programDir();
+    report.BeforePrint = [programDir](ReportDocumento &r) {
+        ReportDocumentoBeforePrint(r, programDir);
+    };
+    MemTable &printDico = dati_.PrintDico;
+    report.OnOutlineNodeCreate = [&printDico](const QString &caption) {
+        return ReportDocumentoOutlineNodeCreate(caption, printDico);
+    };
+
+    const SezioniVisibili s = CalcolaSezioni(semplificata);
+    report.setSectionVisible(kDichiarazione, s.dichiarazione);
+    report.setSectionVisible(kMaterialiSemplificata, s.materialiSemplificata);
+    report.setSectionVisible(kMaterialiDettagliata, s.materialiDettagliata);
+    report.setSectionVisible(kRelazioni, s.relazioni);
+    report.setSectionVisible(kRispondenzaPerito, s.rispondenzaPerito);
+    report.setSectionVisible(kRispondenzaIngegnere, s.rispondenzaIngegnere);
+}
+
+EsitoStampa StampaDocumento::Stampa(const OpzioniStampa &opzioni)
+{
+    QStringList copie;
+    for (const QString &d : Destinatari())
+        if (opzioni.copiePer.contains(d))
+            copie << d;
+    for (const QString &d : opzioni.copiePer)
+        if (!Destinatari().contains(d))
+            throw Error(QStringLiteral("Destinatario della copia sconosciuto: \"%1\".").arg(d));
+    if (copie.isEmpty())
+        copie << QString();
+
+    EsitoStampa esito;
+    esito.pdf =
+        opzioni.risultato.isEmpty() ? JoinPath(GetTempDir(), NomeRisultato()) : opzioni.risultato;
+    PostaModifiche();
+
+    // An older result must never pass for this print's when this one fails.
+    if (QFileInfo::exists(esito.pdf) && !QFile::remove(esito.pdf))
+        throw Error(
+            QStringLiteral("Impossibile sostituire la stampa precedente \"%1\".").arg(esito.pdf));
+
+    ReportDocumento report;
+    PreparaReport(report, opzioni.semplificata);
+
+    FileTemporanei temporanei;
+    ChiudiTabelleStampa chiudi{dati_};
+    const TableLookup tabelle = tablesOf(dati_);
+    QVector<PdfPart> parti;
+    MemTable &link = dati_.Link;
+    for (const QString &copiaPer : copie) {
+        PreparaDico(copiaPer);
+        PreparaRispondenza();
+        const QString pdf = temporanei.nuovo();
+        parti.push_back({pdf, segnalibri(report.PrintToPdf(tabelle, pdf, kTitolo)), false, {}});
+        dati_.PrintDico.close();
+        dati_.PrintRispondenza.close();
+        // Read without moving the cursor of the cards that show them.
+        for (int i = 0; i < link.recordCount(); ++i) {
+            const RecordRef row = link.recordAt(i);
+            const QString allegato = temporanei.nuovo();
+            scrivi(allegato, row.value(QStringLiteral("Contenuto")).toByteArray());
+            parti.push_back({allegato, {}, true, row.asString(QStringLiteral("Link"))});
+        }
+    }
+    const PdfJoinResult unito = JoinPdf(parti, esito.pdf, {QStringLiteral("VX9Dico"), kTitolo});
+    esito.pagine = unito.pages;
+    esito.avvisi = unito.skipped;
+    return esito;
+}
+
+void ReportDocumentoBeforePrint(ReportDocumento &report, const QString &programDir)
+{
+    for (int i = 1; i <= 4; ++i) {
+        const QString file = JoinPath(programDir, QStringLiteral("Firma%1.jpg").arg(i));
+        if (!QFileInfo(file).isFile())
+            continue;
+        const QImage image(file);
+        if (!image.isNull())
+            report.setPicture(QStringLiteral("ppFirma%1").arg(i), image);
+    }
+}
+
+QString ReportDocumentoOutlineNodeCreate(const QString &caption, MemTable &printDico)
+{
+    QString text = caption;
+    text.replace(u'_', u' ');
+    if (text.contains(u'-'))
+        text = text.mid(4);
+    text = CapitalizeFirst(text);
+    if (text == QLatin1String("Copia dichiarazione") && printDico.isActive() &&
+        !printDico.isEmpty()) {
+        const QString copiaPer = printDico.field(QStringLiteral("CopiaPer")).asString();
+        if (!copiaPer.isEmpty())
+            text += QStringLiteral(" per ") + copiaPer;
+    }
+    return text;
+}
+
+} // namespace vx9::print

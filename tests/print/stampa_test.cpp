@@ -1,0 +1,351 @@
+#include "document/TDati.h"
+#include "print/ReportDocumento.h"
+#include "print/StampaDocumento.h"
+#include "util/Dialogs.h"
+#include "util/Error.h"
+#include "util/Util.h"
+
+#include "support/EnvGuard.h"
+#include "support/PdfReadBack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vx9;
+using namespace vx9::print;
+using vx9::test::EnvGuard;
+
+namespace {
+
+const QString kDichiarazione = QStringLiteral("Dichiarazione_di_conformita");
+const QString kLegenda = QStringLiteral("Dichiarazione_di_conforimita_Legenda");
+const QString kPerito = QStringLiteral("Dichiarazione_di_rispondenza_perito");
+const QString kIngegnere = QStringLiteral("Dichiarazione_di_rispondenza_ingegnere");
+const QString kSemplificata = QStringLiteral("Relazione_Materiali_Semplificata");
+const QString kDettagliata = QStringLiteral("Relazione_Materiali_Dettagliata");
+const QString kRelazioni = QStringLiteral("Relazioni_Dichiarazione");
+
+// A document over a program folder and a temporary folder of the test's own.
+class Stampa : public ::testing::Test
+{
+protected:
+    QTemporaryDir home;
+    EnvGuard tempFolder{"TMPDIR", home.filePath(QStringLiteral("tmp"))};
+    QString programDir = home.filePath(QStringLiteral("program"));
+    CollectingDialogs dialogs;
+    std::unique_ptr<TDati> dati;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("tmp"))));
+        ASSERT_TRUE(QDir().mkpath(programDir));
+        dati = std::make_unique<TDati>(&dialogs, programDir);
+        cover("DichiarazioneDiConformita", true);
+        dati->TDico.edit();
+        dati->TDico.field(QStringLiteral("Committente")).setString(QStringLiteral("Mario Rossi"));
+        dati->TDico.post();
+    }
+
+    void cover(const char *field, bool on)
+    {
+        dati->TFrontespizio.edit();
+        dati->TFrontespizio.field(QString::fromLatin1(field)).setBoolean(on);
+        dati->TFrontespizio.post();
+    }
+    void addArticolo()
+    {
+        dati->TArticoliNota.append();
+        dati->TArticoliNota.field(QStringLiteral("Descrizione")).setString(QStringLiteral("Cavo"));
+        dati->TArticoliNota.post();
+    }
+    void addRelazione(const char *gruppo, const QString &testo)
+    {
+        dati->TRelazione.append();
+        dati->TRelazione.field(QStringLiteral("Gruppo")).setString(QString::fromLatin1(gruppo));
+        dati->TRelazione.field(QStringLiteral("Testo")).setString(testo);
+        dati->TRelazione.post();
+    }
+    void addLink(const QString &name, const QByteArray &content)
+    {
+        dati->Link.append();
+        dati->Link.field(QStringLiteral("Link")).setString(name);
+        dati->Link.field(QStringLiteral("Contenuto")).setBytes(content);
+        dati->Link.post();
+    }
+    QByteArray blankPdf(int pages, int marker)
+    {
+        const QString file = home.filePath(QStringLiteral("blank.pdf"));
+        writeBlankPdf(file, pages, marker);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.remove();
+        return bytes;
+    }
+    QString resultPath() const { return JoinPath(GetTempDir(), QStringLiteral("VX9DICO.PDF")); }
+    QStringList tempFiles() const
+    {
+        return QDir(GetTempDir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    void writeTemplate(const QByteArray &text)
+    {
+        ASSERT_TRUE(QDir().mkpath(programDir + QStringLiteral("/Report")));
+        QFile f(programDir + QStringLiteral("/Report/VX9Dico.rtm"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    EsitoStampa print(const QStringList &copiePer = {}, bool semplificata = true)
+    {
+        OpzioniStampa opzioni;
+        opzioni.copiePer = copiePer;
+        opzioni.semplificata = semplificata;
+        return StampaDocumento(*dati).Stampa(opzioni);
+    }
+};
+
+// --- section visibility -----------------------------------------------------
+
+struct VisibilityCase
+{
+    const char *name;
+    bool dichiarazione, rigaDico, semplificataMostrata, articoli, relazione, perito, ingegnere;
+    // expected
+    bool vDichiarazione, vSemplificata, vDettagliata, vRelazioni;
+};
+
+TEST_F(Stampa, SectionsFollowTheChecklistAndTheTables)
+{
+    const VisibilityCase cases[] = {
+        {"everything", true, true, true, true, true, true, true, true, true, false, true},
+        {"detailed tab with rows", true, true, false, true, false, false, false, true, false, true,
+         false},
+        {"detailed tab without rows", true, true, false, false, false, false, false, true, true,
+         false, false},
+        {"declaration not ticked", false, true, true, true, true, true, false, false, false, false,
+         true},
+        {"not ticked, detailed", false, true, false, true, false, false, true, false, false, false,
+         false},
+        {"no declaration row", true, false, false, true, false, false, false, false, false, false,
+         false},
+    };
+    for (const VisibilityCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        dati = std::make_unique<TDati>(&dialogs, programDir);
+        cover("DichiarazioneDiConformita", c.dichiarazione);
+        cover("DichiarazioneDiRispondenzaPerito", c.perito);
+        cover("DichiarazioneDiRispondenzaIng", c.ingegnere);
+        if (c.rigaDico) {
+            dati->TDico.edit();
+            dati->TDico.post();
+        }
+        if (c.articoli)
+            addArticolo();
+        if (c.relazione)
+            addRelazione("A", QStringLiteral("Testo"));
+
+        ReportDocumento report;
+        StampaDocumento(*dati).PreparaReport(report, c.semplificataMostrata);
+        EXPECT_EQ(report.sectionVisible(kDichiarazione), c.vDichiarazione);
+        EXPECT_EQ(report.sectionVisible(kSemplificata), c.vSemplificata);
+        EXPECT_EQ(report.sectionVisible(kDettagliata), c.vDettagliata);
+        EXPECT_EQ(report.sectionVisible(kRelazioni), c.vRelazioni);
+        EXPECT_EQ(report.sectionVisible(kPerito), c.perito);
+        EXPECT_EQ(report.sectionVisible(kIngegnere), c.ingegnere);
+        EXPECT_TRUE(report.sectionVisible(QStringLiteral("Intestazione_Documento")));
+        EXPECT_TRUE(report.sectionVisible(QStringLiteral("Quadri")));
+        EXPECT_EQ(dati->DettaglioRelazioni.recordCount(), c.relazione ? 1 : 0);
+    }
+}
+
+TEST_F(Stampa, TheCoverSaysWhetherTheLogoIsStretched)
+{
+    for (bool adatta : {false, true}) {
+        cover("Adatta", adatta);
+        ReportDocumento report;
+        StampaDocumento(*dati).PreparaReport(report, true);
+        EXPECT_EQ(report.option(QStringLiteral("AdattaLogo")), adatta);
+    }
+}
+
+TEST_F(Stampa, SignaturePicturesComeFromTheProgramFolder)
+{
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(programDir + QStringLiteral("/Firma1.jpg"), "JPG"));
+    ASSERT_TRUE(image.save(programDir + QStringLiteral("/Firma3.jpg"), "JPG"));
+    ReportDocumento report;
+    ReportDocumentoBeforePrint(report, programDir);
+    EXPECT_EQ(report.picture(QStringLiteral("ppFirma1")).size(), QSize(20, 10));
+    EXPECT_TRUE(report.picture(QStringLiteral("ppFirma2")).isNull());
+    EXPECT_EQ(report.picture(QStringLiteral("ppFirma3")).size(), QSize(20, 10));
+    EXPECT_TRUE(report.picture(QStringLiteral("ppFirma4")).isNull());
+}
+
+// --- outline captions -------------------------------------------------------
+
+TEST_F(Stampa, OutlineCaptions)
+{
+    const struct
+    {
+        const char *caption, *copiaPer, *expected;
+    } cases[] = {
+        {"Copia_dichiarazione", "", "Copia dichiarazione"},
+        {"Copia_dichiarazione", "Comune", "Copia dichiarazione per Comune"},
+        {"Frontespizio", "Comune", "Frontespizio"},
+        {"Dichiarazione_di_conformita", "", "Dichiarazione di conformita"},
+        {"Dichiarazione_di_conforimita_Legenda", "", "Dichiarazione di conforimita legenda"},
+        {"A - Relazione tecnica", "", "Relazione tecnica"},
+        {"C - Verifiche e prove funzionali d'idoneità", "",
+         "Verifiche e prove funzionali d'idoneità"},
+        {"Relazione senza lettera", "", "Relazione senza lettera"},
+        {"RELAZIONI_DICHIARAZIONE", "", "Relazioni dichiarazione"},
+    };
+    dati->PrintDico.open();
+    for (const auto &c : cases) {
+        dati->PrintDico.emptyTable();
+        dati->PrintDico.append();
+        dati->PrintDico.field(QStringLiteral("CopiaPer")).setString(QString::fromUtf8(c.copiaPer));
+        dati->PrintDico.post();
+        EXPECT_EQ(ReportDocumentoOutlineNodeCreate(QString::fromUtf8(c.caption), dati->PrintDico),
+                  QString::fromUtf8(c.expected))
+            << c.caption;
+    }
+}
+
+// --- printing ---------------------------------------------------------------
+
+TEST_F(Stampa, CopiesInTheDialogsOrderEachFollowedByTheAttachments)
+{
+    addLink(QStringLiteral("SCHEMA.PDF"), blankPdf(1, 1));
+    addLink(QStringLiteral("PLANIMETRIA.PDF"), blankPdf(2, 2));
+    const EsitoStampa esito = print(
+        {QStringLiteral("INAIL"), QStringLiteral("Ditta installatrice"), QStringLiteral("Comune")});
+    EXPECT_EQ(esito.pdf, resultPath());
+    EXPECT_TRUE(esito.avvisi.isEmpty());
+
+    const PdfReadBack back = readPdf(esito.pdf);
+    EXPECT_EQ(back.pages, esito.pagine);
+    EXPECT_EQ(
+        back.titlesAtDepth(0),
+        (QStringList{"Copia dichiarazione per Ditta installatrice", "SCHEMA.PDF", "PLANIMETRIA.PDF",
+                     "Copia dichiarazione per Comune", "SCHEMA.PDF", "PLANIMETRIA.PDF",
+                     "Copia dichiarazione per INAIL", "SCHEMA.PDF", "PLANIMETRIA.PDF"}));
+    // Each copy is the report, then one page of the first file, two of the
+    // second.
+    const QVector<int> widths = pageWidths(esito.pdf);
+    const int copyPages = (widths.size() - 9) / 3;
+    ASSERT_GT(copyPages, 0);
+    for (int copy = 0; copy < 3; ++copy) {
+        const int at = copy * (copyPages + 3) + copyPages;
+        EXPECT_EQ(widths.mid(at, 3), (QVector<int>{510, 520, 521})) << copy;
+    }
+    const QStringList sections = back.titlesAtDepth(1);
+    EXPECT_EQ(sections.count(QStringLiteral("Frontespizio")), 3);
+    EXPECT_EQ(sections.count(QStringLiteral("Dichiarazione di conformita")), 3);
+    EXPECT_EQ(back.author, QStringLiteral("VX9Dico"));
+    EXPECT_EQ(back.title, QStringLiteral("Dichiarazione di conformità"));
+}
+
+TEST_F(Stampa, WithoutReceiverOneCopyForNobody)
+{
+    const EsitoStampa esito = print();
+    EXPECT_EQ(readPdf(esito.pdf).titlesAtDepth(0), QStringList{"Copia dichiarazione"});
+    EXPECT_FALSE(dati->PrintDico.isActive());
+    EXPECT_FALSE(dati->PrintRispondenza.isActive());
+}
+
+TEST_F(Stampa, DeclarationNotTickedPrintsNeitherItNorTheMaterials)
+{
+    cover("DichiarazioneDiConformita", false);
+    cover("DichiarazioneDiRispondenzaPerito", true);
+    addArticolo();
+    addRelazione("A", QStringLiteral("Testo"));
+    MemTable &quadri = dati->TQuadri;
+    QVector<QVariant> quadro(quadri.fieldCount());
+    quadro[quadri.fieldIndex(QStringLiteral("Id"))] = qint64(0);
+    quadro[quadri.fieldIndex(QStringLiteral("DescrizioneQuadro"))] = QStringLiteral("Quadro");
+    quadri.appendRecords({quadro});
+    const QStringList sections = readPdf(print().pdf).titlesAtDepth(1);
+    EXPECT_TRUE(sections.contains(QStringLiteral("Frontespizio")));
+    EXPECT_TRUE(sections.contains(QStringLiteral("Dichiarazione di rispondenza perito")));
+    EXPECT_TRUE(sections.contains(QStringLiteral("Relazioni dichiarazione")));
+    EXPECT_TRUE(sections.contains(QStringLiteral("Quadri")));
+    for (const QString &s : sections) {
+        EXPECT_FALSE(s.startsWith(QStringLiteral("Dichiarazione di conf"))) << s.toStdString();
+        EXPECT_FALSE(s.startsWith(QStringLiteral("Relazione materiali"))) << s.toStdString();
+    }
+}
+
+TEST_F(Stampa, TwoPrintsLeaveOnlyTheResult)
+{
+    addLink(QStringLiteral("SCHEMA.PDF"), blankPdf(1, 1));
+    print({QStringLiteral("Comune")});
+    print({QStringLiteral("ASL"), QStringLiteral("SUAP")});
+    EXPECT_EQ(tempFiles(), QStringList{"VX9DICO.PDF"});
+    EXPECT_EQ(readPdf(resultPath()).titlesAtDepth(0).first(),
+              QStringLiteral("Copia dichiarazione per ASL"));
+}
+
+TEST_F(Stampa, UnreadableAttachmentIsReportedAndTheRestPrinted)
+{
+    addLink(QStringLiteral("ROTTO.PDF"), "non un PDF");
+    addLink(QStringLiteral("SCHEMA.PDF"), blankPdf(1, 1));
+    const EsitoStampa esito = print();
+    ASSERT_EQ(esito.avvisi.size(), 1);
+    EXPECT_TRUE(esito.avvisi[0].contains(QStringLiteral("\"ROTTO.PDF\"")));
+    EXPECT_EQ(readPdf(esito.pdf).titlesAtDepth(0),
+              (QStringList{"Copia dichiarazione", "SCHEMA.PDF"}));
+    EXPECT_EQ(tempFiles(), QStringList{"VX9DICO.PDF"});
+}
+
+TEST_F(Stampa, InvalidTemplateStopsThePrintNamingItsLine)
+{
+    print(); // an earlier result, which must not survive a failed print
+    writeTemplate("vx9-report 1\npage width=210 height=297 margin=6.35\nsezione sbagliata\n");
+    try {
+        print();
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(programDir + QStringLiteral("/Report/VX9Dico.rtm")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("riga 3"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(tempFiles(), QStringList());
+}
+
+TEST_F(Stampa, InstalledTemplateReplacesTheBuiltInOne)
+{
+    writeTemplate("vx9-report 1\n"
+                  "page width=210 height=297 margin=6.35\n"
+                  "font family=\"Verdana\" size=8\n"
+                  "copy name=Copia_dichiarazione data=PrintDico\n"
+                  "section Solo_questa\n"
+                  "  detail height=10\n"
+                  "    text x=0 y=0 w=50 h=5 value=@PrintDico.CopiaPer\n"
+                  "  end\n"
+                  "end\n");
+    const PdfReadBack back = readPdf(print({QStringLiteral("ASL")}).pdf);
+    EXPECT_EQ(back.pages, 1);
+    EXPECT_EQ(back.outline,
+              (QVector<PdfNode>{{"Copia dichiarazione per ASL", 0, 0}, {"Solo questa", 1, 0}}));
+}
+
+TEST_F(Stampa, PendingEditsArePostedAndPrinted)
+{
+    dati->TArticoliNota.append();
+    dati->TArticoliNota.field(QStringLiteral("Descrizione")).setString(QStringLiteral("Presa"));
+    print({}, false);
+    EXPECT_FALSE(dati->TArticoliNota.isEditing());
+    EXPECT_EQ(dati->TArticoliNota.recordCount(), 1);
+    EXPECT_TRUE(readPdf(resultPath())
+                    .titlesAtDepth(1)
+                    .contains(QStringLiteral("Relazione materiali dettagliata")));
+}
+
+} // namespace
