@@ -4,7 +4,7 @@
 #include "memtable/MemTable.h"
 #include "print/Fonts.h"
 #include "print/LayoutContext.h"
-#include "print/ReportDocumento.h"
+#include "print/Report.h"
 #include "print/TextLayout.h"
 #include "util/Error.h"
 

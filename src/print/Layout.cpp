@@ -5,7 +5,7 @@
 #include "memtable/MemTable.h"
 #include "print/Fonts.h"
 #include "print/LayoutContext.h"
-#include "print/ReportDocumento.h"
+#include "print/Report.h"
 #include "util/Error.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 // the same lines.
 
 #include "print/Fonts.h"
-#include "print/ReportDocumento.h"
+#include "print/Report.h"
 #include "util/Error.h"
 
 #include <QPainter>

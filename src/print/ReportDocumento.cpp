@@ -1,4 +1,4 @@
-#include "print/ReportDocumento.h"
+#include "print/Report.h"
 
 #include "document/TDati.h"
 #include "print/LayoutContext.h"

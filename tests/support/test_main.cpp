@@ -8,6 +8,11 @@
 #include <QApplication>
 using TestApplication = QApplication;
 constexpr bool kWidgets = true;
+#elif __has_include(<QGuiApplication>)
+// Printing measures and paints text, which needs a GUI application.
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+constexpr bool kWidgets = true;
 #else
 using TestApplication = QCoreApplication;
 constexpr bool kWidgets = false;

@@ -5,7 +5,7 @@
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "document/TDati.h"
-#include "print/ReportDocumento.h"
+#include "print/Report.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 

@@ -1,0 +1,188 @@
+// Laying out bands: wrapping, cutting, justifying, growing and moving down.
+
+#include "EngineFixture.h"
+
+#include <QBuffer>
+
+using namespace vx9;
+using namespace vx9::print;
+using namespace vx9::print::testing;
+
+namespace {
+
+using EngineLayout = EngineFixture;
+
+QVector<DrawItem> fromSource(const LaidOutPage &page, const QString &source)
+{
+    QVector<DrawItem> out;
+    for (const DrawItem &d : page.items)
+        if (d.source == source)
+            out.append(d);
+    return out;
+}
+
+TEST_F(EngineLayout, WithoutWrapATextIsOneCutLineWithWrapItBreaksAtBlanks)
+{
+    MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});
+    t.edit();
+    t.field(QStringLiteral("Testo")).setString(words(30));
+    t.post();
+    const LaidOutReport r = lay("section S\n detail height=60\n"
+                                "  text x=0 y=0 w=40 h=4 value=@T.Testo\n"
+                                "  text x=0 y=10 w=40 h=40 value=@T.Testo wrap\n"
+                                "  text x=0 y=52 w=40 h=8 value=@T.Testo wrap\n"
+                                " end\nend\n");
+    ASSERT_EQ(r.pages.size(), 1);
+    const LaidOutPage &page = r.pages[0];
+    const QVector<DrawItem> items = EngineFixture::itemsOf(page, DrawItem::Text);
+    ASSERT_GT(items.size(), 3);
+    EXPECT_EQ(items[0].text, words(30));
+    EXPECT_TRUE(items[0].cut);
+
+    QStringList wrapped;
+    double lastTop = 0;
+    int inShortBox = 0;
+    for (int i = 1; i < items.size(); ++i) {
+        EXPECT_FALSE(items[i].cut) << items[i].text.toStdString();
+        if (items[i].rect.top() >= 62) {
+            ++inShortBox;
+            EXPECT_LE(items[i].rect.bottom(), 10 + 52 + 8 + 1e-9);
+            continue;
+        }
+        EXPECT_GT(items[i].rect.top(), lastTop);
+        lastTop = items[i].rect.top();
+        wrapped.append(items[i].text);
+    }
+    EXPECT_GT(wrapped.size(), 3);
+    EXPECT_EQ(wrapped.join(QLatin1Char(' ')), words(30));
+    // Lines that do not fit a box that does not grow are dropped.
+    EXPECT_GE(inShortBox, 1);
+    EXPECT_LT(inShortBox, wrapped.size());
+}
+
+TEST_F(EngineLayout, JustifyLeavesTheLastLineOfAParagraphRaggedJustifyAllDoesNot)
+{
+    MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});
+    t.edit();
+    t.field(QStringLiteral("Testo")).setString(words(25) + QStringLiteral("\r\n") + words(25));
+    t.post();
+    for (const auto &[align, lastToo] :
+         {std::pair{"justify", false}, std::pair{"justify-all", true}}) {
+        const LaidOutReport r =
+            lay(QByteArray("section S\n detail height=80\n"
+                           "  text x=0 y=0 w=60 h=80 wrap value=@T.Testo align=") +
+                align + "\n end\nend\n");
+        const QVector<DrawItem> items = EngineFixture::itemsOf(r.pages[0], DrawItem::Text);
+        ASSERT_GT(items.size(), 4);
+        int ragged = 0;
+        for (const DrawItem &d : items) {
+            const bool lastOfParagraph = d.text.endsWith(QStringLiteral("parola24"));
+            EXPECT_EQ(d.justify, !lastOfParagraph || lastToo)
+                << align << ": " << d.text.toStdString();
+            ragged += !d.justify;
+        }
+        EXPECT_EQ(ragged, lastToo ? 0 : 2) << align;
+    }
+}
+
+TEST_F(EngineLayout, AGrowingTextMovesTheItemsBelowItAndStretchesItsFrame)
+{
+    table(QStringLiteral("T"), {QStringLiteral("x")}).field(QStringLiteral("Testo"));
+    MemTable &t = *tables[QStringLiteral("T")];
+    t.edit();
+    t.field(QStringLiteral("Testo")).setString(words(60));
+    t.post();
+    const LaidOutReport r = lay("section S\n detail height=20 grow\n"
+                                "  frame x=0 y=0 w=100 h=20 stretch\n"
+                                "  frame x=0 y=0 w=100 h=20\n"
+                                "  text x=0 y=0 w=50 h=5 value=@T.Testo wrap grow\n"
+                                "  text x=60 y=0 w=30 h=5 value=\"accanto\"\n"
+                                "  text x=0 y=5 w=50 h=5 value=\"sotto\"\n"
+                                "  text x=0 y=15 w=50 h=5 value=\"ultimo\" ruled\n"
+                                " end\nend\n");
+    ASSERT_EQ(r.pages.size(), 1);
+    const LaidOutPage &page = r.pages[0];
+    const QVector<DrawItem> lines = fromSource(page, QStringLiteral("@T.Testo"));
+    ASSERT_GT(lines.size(), 3);
+    const double growth = lines.last().rect.bottom() - lines.first().rect.top() - 5;
+    ASSERT_GT(growth, 0);
+    EXPECT_DOUBLE_EQ(fromSource(page, QStringLiteral("accanto"))[0].rect.top(), 10);
+    EXPECT_NEAR(fromSource(page, QStringLiteral("sotto"))[0].rect.top(), 15 + growth, 1e-9);
+    EXPECT_NEAR(fromSource(page, QStringLiteral("ultimo"))[0].rect.top(), 25 + growth, 1e-9);
+    const QVector<DrawItem> frames = EngineFixture::itemsOf(page, DrawItem::Frame);
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_NEAR(frames[0].rect.height(), 20 + growth, 1e-9);
+    EXPECT_DOUBLE_EQ(frames[1].rect.height(), 20);
+    const QVector<DrawItem> rules = EngineFixture::itemsOf(page, DrawItem::Line);
+    ASSERT_EQ(rules.size(), 1);
+    EXPECT_NEAR(rules[0].rect.top(), 30 + growth, 1e-9);
+    EXPECT_DOUBLE_EQ(rules[0].lineWidth, 0.1);
+}
+
+TEST_F(EngineLayout, ValuesPrintAsTheDocumentShowsThem)
+{
+    MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});
+    t.edit();
+    t.field(QStringLiteral("Data")).setDate(QDate(2025, 6, 9));
+    t.field(QStringLiteral("Si")).setBoolean(true);
+    t.field(QStringLiteral("Testo")).setString(QStringLiteral("uno\r\ndue\ntre"));
+    t.post();
+    const LaidOutReport r = lay("section S\n detail height=40\n"
+                                "  text x=0 y=0 w=50 h=5 value=@T.Data\n"
+                                "  text x=0 y=5 w=50 h=20 value=@T.Testo\n"
+                                "  check x=0 y=30 value=@T.Si\n"
+                                "  check x=10 y=30 value=@T.Nome\n"
+                                " end\nend\n");
+    EXPECT_EQ(EngineFixture::texts(r.pages[0]), (QStringList{"09/06/2025", "uno", "due", "tre"}));
+    const QVector<DrawItem> checks = EngineFixture::itemsOf(r.pages[0], DrawItem::Check);
+    ASSERT_EQ(checks.size(), 2);
+    EXPECT_TRUE(checks[0].checked);
+    EXPECT_FALSE(checks[1].checked);
+    EXPECT_DOUBLE_EQ(checks[0].rect.width(), 6.3);
+    EXPECT_DOUBLE_EQ(checks[0].rect.height(), 6.3);
+}
+
+TEST_F(EngineLayout, PicturesFromFieldsOptionsAndNames)
+{
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});
+    t.edit();
+    t.field(QStringLiteral("Foto")).setBytes(png);
+    t.post();
+    const QByteArray body = "section S\n detail height=60\n"
+                            "  picture x=0 y=0 w=50 h=20 value=@T.Foto stretch=option:Adatta\n"
+                            "  picture x=0 y=30 w=50 h=20 name=ppFirma1 stretch center\n"
+                            "  picture x=60 y=30 w=50 h=20 value=@T.Testo\n"
+                            " end\nend\n";
+
+    LaidOutReport r = lay(body);
+    QVector<DrawItem> pictures = EngineFixture::itemsOf(r.pages[0], DrawItem::Picture);
+    ASSERT_EQ(pictures.size(), 1); // no ppFirma1, no picture in an empty field
+    EXPECT_EQ(pictures[0].image.size(), QSize(20, 10));
+    EXPECT_FALSE(pictures[0].stretch);
+
+    report.setOption(QStringLiteral("Adatta"), true);
+    report.setPicture(QStringLiteral("ppFirma1"), red);
+    r = report.Layout(lookup());
+    pictures = EngineFixture::itemsOf(r.pages[0], DrawItem::Picture);
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_TRUE(pictures[0].stretch);
+    EXPECT_TRUE(pictures[1].stretch);
+    EXPECT_EQ(pictures[1].rect, QRectF(10, 40, 50, 20));
+
+    // Stretched, the picture covers its box; at its own size only its corner.
+    const QImage page = RenderPage(r.pages[0], 100);
+    const double dpm = 100 / 25.4;
+    EXPECT_EQ(page.pixelColor(int(55 * dpm), int(25 * dpm)), QColor(Qt::red));
+    report.setOption(QStringLiteral("Adatta"), false);
+    const QImage own = RenderPage(report.Layout(lookup()).pages[0], 100);
+    EXPECT_EQ(own.pixelColor(int(55 * dpm), int(25 * dpm)), QColor(Qt::white));
+    EXPECT_EQ(own.pixelColor(int(11 * dpm), int(11 * dpm)), QColor(Qt::red));
+}
+
+} // namespace
