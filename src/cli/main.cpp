@@ -4,6 +4,7 @@
 #include "cli/CompanionCommands.h"
 #include "cli/ComposeCommand.h"
 #include "cli/JsonTable.h"
+#include "cli/PrintCommand.h"
 #include "cli/RefdataCommands.h"
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
@@ -44,6 +45,9 @@ const char kUsage[] =
     "  companion [--frontespizio F.csv] [--materiali M.csv] [--dichiarazione D.csv]\n"
     "                          fa le veci di VX9: risponde alle richieste con i file dati\n"
     "                          fino a SIGINT o SIGTERM\n"
+    "  print FILE.DCX -o OUT.PDF [--copia DESTINATARIO]...\n"
+    "                          stampa il documento come il comando Stampa, una copia per\n"
+    "                          destinatario (nomi come nelle opzioni di stampa), in OUT.PDF\n"
     "  --help                  mostra questo aiuto\n"
     "\n"
     "Uscita: 0 riuscito, 1 documento o file non leggibile o non salvabile,\n"
@@ -112,6 +116,9 @@ int resave(const QString &in, const QString &out)
 
 int main(int argc, char **argv)
 {
+    // Printing measures text with the fonts of a GUI application: it makes its own.
+    if (argc > 1 && qstrcmp(argv[1], "print") == 0)
+        return runPrintTool(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())

@@ -1,0 +1,108 @@
+// vx9dico-tool print: a sample document printed end to end, read back with
+// the qpdf library, and the usage errors.
+
+#include "docfile/Document.h"
+#include "docfile/Progress.h"
+#include "document/TDati.h"
+#include "util/Dialogs.h"
+
+#include "ToolFolder.h"
+#include "support/PdfReadBack.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace vx9;
+
+namespace {
+
+const QString kSample = QStringLiteral(VX9_SOURCE_DIR "/examples/Officina_FV.DCX");
+
+struct PrintTool : ToolFolder
+{
+    QString out() const { return dir.filePath(QStringLiteral("stampa.pdf")); }
+
+    // The names of the sample's attached files, in their order.
+    QStringList attachmentNames() const
+    {
+        CollectingDialogs reference, messages;
+        NullProgress progress;
+        TDati dati(&reference, programDir);
+        DocumentFile doc(dati, messages, progress);
+        EXPECT_TRUE(doc.Apri(kSample));
+        QStringList names;
+        for (int i = 0; i < dati.Link.recordCount(); ++i)
+            names << dati.Link.recordAt(i).asString(QStringLiteral("Link"));
+        return names;
+    }
+};
+
+TEST_F(PrintTool, PrintsTheCopiesInTheDialogsOrderWithTheAttachedFiles)
+{
+    const ToolRun r = run({QStringLiteral("print"), kSample, QStringLiteral("--copia"),
+                           QStringLiteral("Comune"), QStringLiteral("-o"), out(),
+                           QStringLiteral("--copia"), QStringLiteral("Ditta installatrice")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.isEmpty());
+
+    const QStringList attachments = attachmentNames();
+    ASSERT_FALSE(attachments.isEmpty());
+    const QStringList expected = QStringList{"Copia dichiarazione per Ditta installatrice"} +
+                                 attachments + QStringList{"Copia dichiarazione per Comune"} +
+                                 attachments;
+    const PdfReadBack back = readPdf(out());
+    EXPECT_EQ(back.titlesAtDepth(0), expected);
+
+    // Both copies are alike: the second starts half way through.
+    int second = -1;
+    for (const PdfNode &n : back.outline)
+        if (n.title == QLatin1String("Copia dichiarazione per Comune"))
+            second = n.page;
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(back.pages, 2 * second);
+    EXPECT_EQ(back.author, QStringLiteral("VX9Dico"));
+}
+
+TEST_F(PrintTool, WrongArgumentsAreUsageErrors)
+{
+    const QStringList cases[] = {
+        {QStringLiteral("print")},
+        {QStringLiteral("print"), kSample},
+        {QStringLiteral("print"), kSample, QStringLiteral("-o")},
+        {QStringLiteral("print"), kSample, QStringLiteral("-o"), out(), QStringLiteral("--x")},
+        {QStringLiteral("print"), kSample, kSample, QStringLiteral("-o"), out()},
+    };
+    for (const QStringList &args : cases) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains("print FILE.DCX -o OUT.PDF")) << r.err.constData();
+    }
+    EXPECT_FALSE(QFileInfo::exists(out()));
+}
+
+TEST_F(PrintTool, UnknownReceiverListsTheValidOnes)
+{
+    const ToolRun r = run({QStringLiteral("print"), kSample, QStringLiteral("-o"), out(),
+                           QStringLiteral("--copia"), QStringLiteral("Comune di Milano")});
+    EXPECT_EQ(r.exitCode, 2);
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_TRUE(err.contains(QStringLiteral("\"Comune di Milano\""))) << err.toStdString();
+    for (const char *valid : {"\"Ditta installatrice\"", "\"VV FF\"", "\"INAIL\""})
+        EXPECT_TRUE(err.contains(QString::fromUtf8(valid))) << valid;
+    EXPECT_FALSE(QFileInfo::exists(out()));
+}
+
+TEST_F(PrintTool, UnreadableDocumentIsNotPrinted)
+{
+    const QString bad = dir.filePath(QStringLiteral("rotto.DCX"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("non un documento");
+    f.close();
+    const ToolRun r = run({QStringLiteral("print"), bad, QStringLiteral("-o"), out()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Formato documento non valido.")) << r.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(out()));
+}
+
+} // namespace
