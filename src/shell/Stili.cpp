@@ -91,6 +91,11 @@ QPalette paletteStile(const QString &stile)
     p.setColor(QPalette::Highlight, QColor(l->highlight));
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::Mid, QColor(l->border));
+    // Disabled controls keep the standard greyed text, so that a button that
+    // cannot be pressed reads as such.
+    const QPalette standard = QApplication::style()->standardPalette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, standard.color(QPalette::Disabled, role));
     return p;
 }
 
