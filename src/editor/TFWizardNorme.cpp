@@ -14,10 +14,10 @@
 
 namespace vx9 {
 
-TFWizardNorme::TFWizardNorme(const MemTable &Norme, QWidget *parent)
+TFWizardNorme::TFWizardNorme(const MemTable &tabellaNorme, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      DSQ1(&Q1), DSQ2(&Q2), tabellaNorme_(Norme)
+      DSQ1(&Q1), DSQ2(&Q2), tabellaNorme_(tabellaNorme)
 {
     setObjectName(QStringLiteral("FWizardNorme"));
     setWindowTitle(QStringLiteral("Wizard norme"));

@@ -22,9 +22,9 @@ class TFWizardNorme : public QDialog
 {
     Q_OBJECT
 public:
-    // `Norme`: the document's reference table the two steps read each time
-    // they are shown; it must outlive the window.
-    explicit TFWizardNorme(const MemTable &Norme, QWidget *parent = nullptr);
+    // tabellaNorme: the document's reference table Norme, read again by each
+    // step as it is shown; it must outlive the window.
+    explicit TFWizardNorme(const MemTable &tabellaNorme, QWidget *parent = nullptr);
 
     // The use word that selects the rows (column B); set before showing.
     QString Uso;
