@@ -215,7 +215,6 @@ void layoutRich(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
     const double size = it.size > 0 ? it.size : ctx.tpl.fontSize;
 
     auto doc = std::make_shared<QTextDocument>();
-    doc->documentLayout()->setPaintDevice(layoutDevice());
     QFont base(resolveFamily(family));
     base.setPointSizeF(size);
     base.setHintingPreference(QFont::PreferNoHinting);
@@ -234,6 +233,10 @@ void layoutRich(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
 #else
     doc->setPlainText(text);
 #endif
+    // The content is read at Qt's default resolution, whose lengths the
+    // layout scales to its device itself; the device comes only now.
+    doc->documentLayout()->setPaintDevice(layoutDevice());
+    doc->markContentsDirty(0, doc->characterCount());
     doc->setTextWidth(it.w * kLayoutDotsPerMm);
     const double docH = doc->size().height() / kLayoutDotsPerMm;
 

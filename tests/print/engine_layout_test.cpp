@@ -185,4 +185,26 @@ TEST_F(EngineLayout, PicturesFromFieldsOptionsAndNames)
     EXPECT_EQ(own.pixelColor(int(11 * dpm), int(11 * dpm)), QColor(Qt::red));
 }
 
+TEST_F(EngineLayout, RichTextSpacingIsMeasuredInMillimetresAtEveryResolution)
+{
+#if __has_include("print/RtfReader.h")
+    // One inch (1440 twips) after the first paragraph.
+    MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});
+    t.edit();
+    t.field(QStringLiteral("Testo"))
+        .setString(QStringLiteral("{\\rtf1\\ansi\\pard\\sa1440 uno\\par\\pard due\\par}"));
+    t.post();
+    const LaidOutReport r = lay("section S\n detail height=5 grow\n"
+                                "  rich x=0 y=0 w=100 h=5 value=@T.Testo grow size=10\n"
+                                " end\nend\n");
+    const QVector<DrawItem> rich = EngineFixture::itemsOf(r.pages[0], DrawItem::Rich);
+    ASSERT_EQ(rich.size(), 1);
+    EXPECT_EQ(rich[0].text, QStringLiteral("uno\ndue"));
+    EXPECT_GT(rich[0].docBottom - rich[0].docTop, 25.4);
+    EXPECT_LT(rich[0].docBottom - rich[0].docTop, 25.4 + 12);
+#else
+    GTEST_SKIP() << "no RTF reader yet";
+#endif
+}
+
 } // namespace
