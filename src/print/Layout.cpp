@@ -138,7 +138,7 @@ private:
             } else if (detail->newPage && i > 0) {
                 newPage();
             }
-            place(layoutBand(ctx_, *detail), detail->grow);
+            place(layoutBand(ctx_, *detail), detail->grow, detail->keep);
         }
         if (data)
             ctx_.clearRow(data);
@@ -228,7 +228,7 @@ private:
         return rest;
     }
 
-    void place(BandBox box, bool canSplit)
+    void place(BandBox box, bool canSplit, bool keep = false)
     {
         while (true) {
             const double room = bottom_ - y_;
@@ -238,6 +238,10 @@ private:
                 return;
             }
             const bool atTop = y_ <= bodyTop_ + kEps;
+            if (keep && !atTop) { // split only what a whole page cannot hold
+                newPage();
+                continue;
+            }
             if (canSplit || atTop) {
                 double c = canSplit ? cutPoint(box, room) : 0;
                 if (c <= kEps && atTop)

@@ -73,6 +73,7 @@ struct TemplateBand
     QString data; // empty: printed once
     bool rangeAll = false;
     bool newPage = false;
+    bool keep = false; // a growing row moves whole to a new page rather than split
     QVector<TemplateItem> items;
 };
 

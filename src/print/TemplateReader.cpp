@@ -544,6 +544,7 @@ std::shared_ptr<TemplateBand> readBand(const Statement &st, TemplateSection &sec
         if (band->rangeAll && band->data.isEmpty())
             fail(st.line, QStringLiteral("\"range\" vuole anche data=Tabella"));
         band->newPage = a.flag(QStringLiteral("newpage"));
+        band->keep = a.flag(QStringLiteral("keep"));
     } else {
         fail(st.line, QStringLiteral("parola chiave sconosciuta in una sezione: %1 (attesi header, "
                                      "group, detail, footer, end)")

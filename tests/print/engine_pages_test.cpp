@@ -122,6 +122,36 @@ TEST_F(EnginePages, TableRowsContinueOnNewPagesBelowTheRepeatedHeader)
     EXPECT_EQ(fromSource(r.pages[0], QStringLiteral("@T.Nome")).size(), 51);
 }
 
+TEST_F(EnginePages, GrowingRowsSplitAtThePageEndUnlessKept)
+{
+    MemTable &t = table(QStringLiteral("T"));
+    for (int i = 0; i < 20; ++i) {
+        t.append();
+        t.field(QStringLiteral("Nome")).setString(QStringLiteral("R%1").arg(i));
+        t.field(QStringLiteral("Testo")).setString(words(50));
+        t.post();
+    }
+    for (const bool keep : {false, true}) {
+        const LaidOutReport r =
+            lay(QByteArray("section S\n detail height=5 data=T range=all grow") +
+                (keep ? " keep" : "") +
+                "\n  text x=0 y=0 w=40 h=5 value=@T.Nome\n"
+                "  text x=40 y=0 w=40 h=5 value=@T.Testo wrap grow\n end\nend\n");
+        ASSERT_GT(r.pages.size(), 1);
+        // A row is split when the page after its name starts with lines of its text.
+        int split = 0;
+        for (int p = 1; p < r.pages.size(); ++p) {
+            const QVector<DrawItem> items = EngineFixture::itemsOf(r.pages[p], DrawItem::Text);
+            ASSERT_FALSE(items.isEmpty());
+            split += items.first().source == QLatin1String("@T.Testo");
+        }
+        if (keep)
+            EXPECT_EQ(split, 0);
+        else
+            EXPECT_GT(split, 0);
+    }
+}
+
 TEST_F(EnginePages, GroupsStartOnNewPagesWithTheirBandAndOutlineNodes)
 {
     MemTable &g = table(QStringLiteral("G"));
