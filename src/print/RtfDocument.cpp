@@ -43,6 +43,13 @@ int Reader::codePage() const
     return it == fonts_.constEnd() ? ansiCodePage_ : it->codePage;
 }
 
+QString Reader::symbolText(int byte) const
+{
+    const int cp = codePage();
+    const bool symbolFont = cp == kSymbolCodePage || cp == kWingdingsCodePage;
+    return decodeCodePage(QByteArray(1, char(byte)), symbolFont ? cp : kSymbolCodePage);
+}
+
 void Reader::beginText()
 {
     if (pendingBreak_) {
@@ -129,6 +136,7 @@ void Reader::finish()
     // one closed by \par is already formatted, and its \par opens nothing.
     if (blockHasContent_)
         cursor_.setBlockFormat(blockFormat(blockPara_));
+    cursor_.endEditBlock();
 }
 
 void Reader::commitFont()

@@ -103,6 +103,7 @@ private:
     void paragraphBreak();
     void finish();
     int codePage() const;
+    QString symbolText(int byte) const;
 
     // tables
     void commitFont();
@@ -125,6 +126,7 @@ private:
     State st_;
     std::vector<State> stack_;
     std::size_t overflow_ = 0; // open groups past kMaxDepth
+    bool groupStart_ = false;  // no word yet in the group just opened
     bool rawUtf8_ = false;     // unescaped 8-bit text is UTF-8
     int ucSkip_ = 0;           // fallback characters of the last \u still to skip
 

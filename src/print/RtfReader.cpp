@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 Q_GUI_EXPORT int qt_defaultDpiX();
 
@@ -55,7 +56,11 @@ int hexValue(char c)
 Reader::Reader(const QByteArray &in, QTextDocument &doc, const RtfDefaults &defaults)
     : in_(in), doc_(doc), cursor_(&doc), defaults_(defaults)
 {
-    const QPaintDevice *device = doc.documentLayout()->paintDevice();
+    // Asking the document for its layout would make one and lay the document
+    // out, which needs fonts: only a layout the caller made has a device.
+    const auto *layout =
+        doc.findChild<QAbstractTextDocumentLayout *>(QString(), Qt::FindDirectChildrenOnly);
+    const QPaintDevice *device = layout ? layout->paintDevice() : nullptr;
     layoutDpi_ = device ? device->logicalDpiX() : qt_defaultDpiX();
     tabDpi_ = qt_defaultDpiX();
     // RTF keeps its letters 7-bit or in its code page; a text typed in a UTF-8
@@ -67,6 +72,7 @@ Reader::Reader(const QByteArray &in, QTextDocument &doc, const RtfDefaults &defa
 void Reader::run(qsizetype start)
 {
     pos_ = start;
+    cursor_.beginEditBlock();
     const qsizetype n = in_.size();
     while (pos_ < n) {
         const char c = in_.at(pos_++);
@@ -103,12 +109,7 @@ void Reader::openGroup()
         return;
     }
     stack_.push_back(st_);
-    if (st_.dest == Dest::FontTable) {
-        fontId_ = -1;
-        fontCharset_ = -1;
-        fontCpg_ = 0;
-        fontName_.clear();
-    }
+    groupStart_ = true;
 }
 
 bool Reader::closeGroup()
@@ -220,6 +221,7 @@ void Reader::textByte(char c, bool literal)
 {
     if (overflow_ > 0)
         return;
+    groupStart_ = false;
     if (ucSkip_ > 0) {
         --ucSkip_;
         return;
@@ -265,6 +267,9 @@ void Reader::word(std::string_view name, bool hasParam, int param)
         --ucSkip_;
         return;
     }
+    // A destination word starts its group; the same letters later on are
+    // properties (\ts of a table row is not the table-style destination).
+    const bool first = std::exchange(groupStart_, false);
     const bool on = !hasParam || param != 0;
     CharState &ch = st_.ch;
     ParaState &para = st_.para;
@@ -283,7 +288,8 @@ void Reader::word(std::string_view name, bool hasParam, int param)
             fontCpg_ = param;
             break;
         case Kw::SkipDest:
-            st_.dest = Dest::Skip;
+            if (first)
+                st_.dest = Dest::Skip;
             break;
         case Kw::U:
             break; // a Unicode font name: the 8-bit one that follows is enough
@@ -339,7 +345,9 @@ void Reader::word(std::string_view name, bool hasParam, int param)
         break;
     case Kw::U: {
         const int code = param < 0 ? param + 65536 : param;
-        if (code >= 0 && code <= 0xFFFF)
+        if (code >= 0xF000 && code <= 0xF0FF) // a symbol font's picture, by its byte
+            addText(symbolText(code - 0xF000));
+        else if (code >= 0 && code <= 0xFFFF)
             addText(QString(QChar(char16_t(code))));
         ucSkip_ = st_.uc;
         break;
@@ -348,9 +356,12 @@ void Reader::word(std::string_view name, bool hasParam, int param)
         break;
     case Kw::SkipDest:
     case Kw::FldInst:
-        st_.dest = Dest::Skip;
+        if (first)
+            st_.dest = Dest::Skip;
         break;
     case Kw::FontTable:
+        if (!first)
+            break;
         st_.dest = Dest::FontTable;
         fontId_ = -1;
         fontCharset_ = -1;
@@ -358,6 +369,8 @@ void Reader::word(std::string_view name, bool hasParam, int param)
         fontName_.clear();
         break;
     case Kw::ColorTable:
+        if (!first)
+            break;
         st_.dest = Dest::ColorTable;
         colors_.clear();
         red_ = green_ = blue_ = 0;
@@ -570,11 +583,19 @@ void ReadRtf(const QByteArray &rtf, QTextDocument &doc, const RtfDefaults &defau
     doc.clear();
     if (!looksLikeRtf(rtf)) {
         QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
         readPlainText(rtf, cursor, defaults);
+        cursor.endEditBlock();
         return;
     }
-    rtf::Reader reader(rtf, doc, defaults);
-    reader.run(rtfStart(rtf));
+    // One change for the layout to follow, and no undo history of the reading.
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    {
+        rtf::Reader reader(rtf, doc, defaults);
+        reader.run(rtfStart(rtf));
+    }
+    doc.setUndoRedoEnabled(undo);
 }
 
 } // namespace vx9::print

@@ -72,6 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                  u"Body"_qs},
         TextCase{"breaks", R"({\rtf1 a\par b\line c\tab d\par})", u"a\nb\nc\td"_qs},
         TextCase{"empty_paragraph_kept", R"({\rtf1 a\par\par b\page c\sect})", u"a\n\nb\nc"_qs},
+        TextCase{"destination_words_only_first",
+                 R"({\rtf1\trowd\ts11\cellx1000 a\cell\row{\b\info b}})", u"a\nb"_qs},
+        TextCase{"nested_font_table_groups",
+                 R"({\rtf1{\fonttbl{\f3\froman\fcharset2{\*\panose 05050102}Symbol;}})"
+                 R"({\f3\'b7\u-3913?})",
+                 u"••"_qs},
         TextCase{"field_result_shown",
                  R"({\rtf1 {\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt link}}})", u"link"_qs},
         TextCase{"list_texts_kept",
