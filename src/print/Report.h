@@ -2,12 +2,12 @@
 
 #include <QColor>
 #include <QHash>
-#include <QSet>
-#include <QStringList>
 #include <QImage>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <memory>
