@@ -211,9 +211,17 @@ TEST(Rtf, BadInputShowsNoCode)
 TEST(Rtf, ReplacesTheDocument)
 {
     QTextDocument doc;
+    QFont font("DejaVu Sans");
+    font.setPointSizeF(20);
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
     doc.setPlainText("vecchio");
     ReadRtf(R"({\rtf1 nuovo})", doc);
     EXPECT_EQ(doc.toPlainText(), "nuovo");
+    // The caller's settings of the document stay.
+    EXPECT_EQ(doc.defaultFont(), font);
+    EXPECT_EQ(doc.documentMargin(), 0);
+    EXPECT_TRUE(doc.isUndoRedoEnabled());
 }
 
 } // namespace
