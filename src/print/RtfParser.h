@@ -117,7 +117,6 @@ private:
 
     const QByteArray &in_;
     qsizetype pos_ = 0;
-    QTextDocument &doc_;
     QTextCursor cursor_;
     const RtfDefaults &defaults_;
     double layoutDpi_;

@@ -54,7 +54,7 @@ int hexValue(char c)
 } // namespace
 
 Reader::Reader(const QByteArray &in, QTextDocument &doc, const RtfDefaults &defaults)
-    : in_(in), doc_(doc), cursor_(&doc), defaults_(defaults)
+    : in_(in), cursor_(&doc), defaults_(defaults)
 {
     // Asking the document for its layout would make one and lay the document
     // out, which needs fonts: only a layout the caller made has a device.
