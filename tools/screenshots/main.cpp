@@ -1,11 +1,14 @@
 // Writes a picture of every page of the window program, with a sample
-// document open, for the README: vx9dico-screenshots DOCUMENT.DCX OUTDIR.
+// document open, and of the standards wizard's two steps, for the README:
+// vx9dico-screenshots DOCUMENT.DCX OUTDIR.
 // tools/screenshots.sh runs it under Xvfb with the installed program folder.
 
 #include "editor/AboutWindow.h"
 #include "editor/GuardedTabWidget.h"
+#include "editor/PageDichiarazioneDiConformita.h"
 #include "editor/PageRelazioni.h"
 #include "editor/PageTipologieDeiMateriali.h"
+#include "editor/TFWizardNorme.h"
 #include "editor/TFrameDico.h"
 #include "editor/TFrameRelazione.h"
 #include "shell/TApplication.h"
@@ -16,6 +19,7 @@
 #include "util/Util.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
@@ -114,6 +118,27 @@ int main(int argc, char **argv)
         } else {
             ok &= save(window, out, name);
         }
+    }
+
+    // The standards wizard as its button opens it for the sample's use:
+    // both steps on the first rows, then cancelled so the sample stays as is.
+    pager->setCurrentIndex(TFrameDico::kDichiarazioneDiConformita);
+    TPageDichiarazioneDiConformita *dichiarazione = frame->PageDichiarazioneDiConformita;
+    bool wizardShown = false;
+    dichiarazione->setWizardRunner([&](TFWizardNorme &wizard) {
+        wizard.show();
+        ok &= save(wizard, out, QStringLiteral("wizard-norme-1"));
+        wizard.bAvanti->click();
+        ok &= save(wizard, out, QStringLiteral("wizard-norme-2"));
+        wizard.bAnnulla->click();
+        wizardShown = true;
+        return wizard.result();
+    });
+    dichiarazione->AdvToolButton1Click();
+    if (!wizardShown) {
+        std::fprintf(stderr, "the standards wizard did not open: %s\n",
+                     qPrintable(dialogs.messages.join(u' ')));
+        ok = false;
     }
 
     TFProgress progress;
