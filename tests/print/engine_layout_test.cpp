@@ -85,6 +85,43 @@ TEST_F(EngineLayout, JustifyLeavesTheLastLineOfAParagraphRaggedJustifyAllDoesNot
     }
 }
 
+TEST_F(EngineLayout, LinesLimitAndVerticalAlignment)
+{
+    MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});
+    t.edit();
+    t.field(QStringLiteral("Testo")).setString(words(30));
+    t.post();
+    struct Case
+    {
+        const char *args;
+        int lines;        // -1: more than 2
+        double topOffset; // of the first line in its 20 mm box, -1: not checked
+    };
+    const Case cases[] = {{"wrap lines=2", 2, Case::Top},
+                          {"wrap", -1, Case::Top},
+                          {"value=\"uno\" valign=top", 1, Case::Top},
+                          {"value=\"uno\" valign=bottom", 1, Case::Bottom},
+                          {"value=\"uno\" valign=center", 1, Case::Middle}};
+    for (const Case &c : cases) {
+        const QByteArray args = c.args;
+        const LaidOutReport r =
+            lay("section S\n detail height=20\n  text x=0 y=0 w=40 h=20 " + args +
+                (args.contains("value=") ? "" : " value=@T.Testo") + "\n end\nend\n");
+        const QVector<DrawItem> items = EngineFixture::itemsOf(r.pages[0], DrawItem::Text);
+        ASSERT_FALSE(items.isEmpty()) << c.args;
+        if (c.lines > 0)
+            EXPECT_EQ(items.size(), c.lines) << c.args;
+        else
+            EXPECT_GT(items.size(), 2) << c.args;
+        const double lineH = items[0].rect.height();
+        const double offset = items[0].rect.top() - 10;
+        const double expected = c.where == Case::Top      ? 0
+                                : c.where == Case::Bottom ? 20 - lineH
+                                                          : (20 - lineH) / 2;
+        EXPECT_NEAR(offset, expected, 1e-9) << c.args;
+    }
+}
+
 TEST_F(EngineLayout, AGrowingTextMovesTheItemsBelowItAndStretchesItsFrame)
 {
     table(QStringLiteral("T"), {QStringLiteral("x")}).field(QStringLiteral("Testo"));
