@@ -94,8 +94,8 @@ TEST_F(EngineLayout, LinesLimitAndVerticalAlignment)
     struct Case
     {
         const char *args;
-        int lines;        // -1: more than 2
-        double topOffset; // of the first line in its 20 mm box, -1: not checked
+        int lines;                          // -1: more than 2
+        enum { Top, Bottom, Middle } where; // of the lines in their 20 mm box
     };
     const Case cases[] = {{"wrap lines=2", 2, Case::Top},
                           {"wrap", -1, Case::Top},
