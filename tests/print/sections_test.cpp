@@ -429,6 +429,10 @@ TEST_F(SectionsTest, CoverNamesTheReceiverAfterCopiaPer)
         ASSERT_EQ(pages.size(), 1);
         EXPECT_EQ(textFrom(*pages.first(), "Copia per"), "Copia per");
         EXPECT_EQ(textFrom(*pages.first(), "@PrintDico.CopiaPer"), receiver);
+        // Its bookmark has the cover's own name.
+        ASSERT_EQ(laidOut.outline.size(), 2);
+        EXPECT_EQ(laidOut.outline[1].caption, "Frontespizio");
+        EXPECT_EQ(laidOut.outline[1].level, 1);
     }
 }
 
