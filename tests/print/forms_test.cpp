@@ -430,6 +430,44 @@ TEST_F(FormsTest, TheTechnicalManagerTicksTheRegistersOfTheCorrespondenceRecord)
     }
 }
 
+// Each form's signature picture lies over the signer's name, stretched to
+// its box.
+TEST_F(FormsTest, EachFormPrintsItsOwnSignaturePictures)
+{
+    fill();
+    const struct
+    {
+        const char *sezione, *firma;
+        double x, y;
+    } cases[] = {
+        {"Dichiarazione_di_conformita", "ppFirma1", 51.9, 228.6},
+        {"Dichiarazione_di_conformita", "ppFirma2", 132.0, 228.6},
+        {"Dichiarazione_di_rispondenza_perito", "ppFirma3", 70.1, 161.4},
+        {"Dichiarazione_di_rispondenza_ingegnere", "ppFirma4", 70.1, 161.4},
+    };
+    QImage firma(40, 10, QImage::Format_RGB32);
+    firma.fill(Qt::blue);
+    for (const auto &c : cases)
+        report.setPicture(QString::fromLatin1(c.firma), firma);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.firma);
+        const LaidOutPage &p = page(QString::fromLatin1(c.sezione));
+        const auto items = itemsFrom(p, QString::fromLatin1(c.firma));
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items.first()->kind, DrawItem::Picture);
+        EXPECT_TRUE(items.first()->stretch);
+        const QRectF expected(6.35 + c.x, 6.35 + c.y, 52.9, 13.2);
+        EXPECT_NEAR(items.first()->rect.left(), expected.left(), 0.01);
+        EXPECT_NEAR(items.first()->rect.top(), expected.top(), 0.01);
+        EXPECT_NEAR(items.first()->rect.width(), expected.width(), 0.01);
+        EXPECT_NEAR(items.first()->rect.height(), expected.height(), 0.01);
+        int others = 0;
+        for (const DrawItem &item : p.items)
+            others += item.kind == DrawItem::Picture ? 1 : 0;
+        EXPECT_EQ(others, c.sezione == kConformita ? 2 : 1);
+    }
+}
+
 TEST_F(FormsTest, TheLegendHoldsTheTenNotesOfTheDecreeWordForWord)
 {
     fill();
