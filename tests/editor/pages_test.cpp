@@ -149,8 +149,9 @@ TEST_F(Pages, ToolBarAndActions)
         {frame->FileApri, "&Apri...", "Apri", "Apri un documento"},
         {frame->FileSalva, "&Salva", "Salva", "Salva il documento"},
         {frame->FileSalvaCome, "Salva come", "Salva come", "Salva il documento"},
-        {frame->FileStampa, "S&tampa", {}, {}},
-        {frame->FileModificaLayout, "Modifica layout stampa", {}, {}},
+        {frame->FileStampa, "S&tampa", "Stampa", "Stampa il documento"},
+        {frame->FileModificaStampa, "Modifica layout stampa", "Stampa",
+         "Modifica il layout di stampa"},
         {frame->RecuperaDaVX9, "Recupera da VX9", {}, {}},
         {frame->QuestionCirca, "Circa...", {}, {}},
     };
@@ -166,7 +167,7 @@ TEST_F(Pages, ToolBarAndActions)
         }
     }
     EXPECT_EQ(frame->FileApri->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
-    EXPECT_FALSE(frame->FileModificaLayout->isVisible());
+    EXPECT_FALSE(frame->FileModificaStampa->isVisible());
     EXPECT_EQ(frame->FileNuovo->text(), QStringLiteral("&Nuovo"));
     EXPECT_FALSE(frame->FileNuovo->isEnabled());
 }

@@ -1,0 +1,165 @@
+#include "editor/PageTipologieDeiMateriali.h"
+#include "editor/TFPrintOption.h"
+#include "util/Util.h"
+
+#include "FrameFixture.h"
+#include "support/EnvGuard.h"
+#include "support/PdfReadBack.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace vx9;
+using vx9::test::EnvGuard;
+
+namespace {
+
+TEST(PrintOption, TheDialogOffersTenClearReceivers)
+{
+    TFPrintOption dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Opzioni di stampa"));
+    EXPECT_EQ(dialog.size(), QSize(449, 247));
+    EXPECT_EQ(dialog.AdvOfficeGroupBox1->title(),
+              QStringLiteral(" Dichiarazione di conformità - Copie da stampare "));
+    const QStringList captions{"Ditta installatrice",
+                               "Committente",
+                               "Comune",
+                               "CCIAA",
+                               "ASL",
+                               "ISPESL",
+                               "VV FF",
+                               "ARPAT",
+                               "SUAP",
+                               "INAIL"};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("AdvOfficeCheckBox%1").arg(i + 1));
+        ASSERT_NE(box, nullptr) << i;
+        EXPECT_EQ(box->text(), captions[i]);
+        EXPECT_FALSE(box->isChecked());
+    }
+    EXPECT_EQ(dialog.AdvGlowButton1->text(), QStringLiteral("&Stampa"));
+
+    dialog.AdvOfficeCheckBoxes[9]->setChecked(true);
+    dialog.AdvOfficeCheckBoxes[0]->setChecked(true);
+    EXPECT_EQ(dialog.copiePer(), (QStringList{"Ditta installatrice", "INAIL"}));
+    dialog.AdvGlowButton1->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// A frame over folders of the test's own, with a desktop whose PDF viewer is
+// a script that notes the file it was given.
+class FileStampa : public FrameFixture
+{
+protected:
+    QTemporaryDir home;
+    QString bin = home.filePath("bin");
+    EnvGuard tempFolder{"TMPDIR", home.path() + "/tmp"};
+    EnvGuard dataHome{"XDG_DATA_HOME", home.path() + "/data"};
+    EnvGuard dataDirs{"XDG_DATA_DIRS", home.path() + "/system"};
+    EnvGuard searchPath{"PATH", bin + ":" + qEnvironmentVariable("PATH")};
+    QString seenPath = home.filePath("viewer-path");
+    // What the scripted user ticks; nothing: the dialog is closed.
+    std::optional<QStringList> answer;
+    int asked = 0;
+
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        ASSERT_TRUE(QDir().mkpath(home.path() + "/tmp"));
+        ASSERT_TRUE(QDir().mkpath(bin));
+        ASSERT_TRUE(QDir().mkpath(home.path() + "/data/applications"));
+        script(bin + "/xdg-mime", "case \"$2\" in\n"
+                                  "filetype) echo application/pdf ;;\n"
+                                  "default) echo vx9-viewer.desktop ;;\n"
+                                  "esac\n");
+        const QString viewer =
+            script(home.filePath("viewer"), "printf '%s' \"$1\" > '" + seenPath.toUtf8() + "'\n");
+        writeFile(home.path() + "/data/applications/vx9-viewer.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer.toUtf8() +
+                      " %f\n");
+        frame->execPrintOption = [this](TFPrintOption &dialog) {
+            ++asked;
+            EXPECT_EQ(dialog.parent(), frame);
+            EXPECT_TRUE(dialog.AdvOfficeGroupBox1->isEnabled());
+            if (!answer)
+                return int(QDialog::Rejected);
+            for (QCheckBox *box : dialog.AdvOfficeCheckBoxes)
+                box->setChecked(answer->contains(box->text()));
+            dialog.AdvGlowButton1->click();
+            return dialog.result();
+        };
+        typeIntoCover("DichiarazioneDiConformita", true);
+        frame->DSDico.edit();
+        frame->DSDico.post();
+    }
+
+    static QString script(const QString &path, const QByteArray &body)
+    {
+        writeFile(path, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        return path;
+    }
+    QStringList tempFiles() const
+    {
+        return QDir(GetTempDir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    QString result() const { return JoinPath(GetTempDir(), "VX9DICO.PDF"); }
+
+    // A materials row typed in the grid and not yet stored.
+    void typeMaterial()
+    {
+        frame->PageTipologieDeiMateriali->AdvOfficePager2->setCurrentWidget(
+            frame->PageTipologieDeiMateriali->Dettagliata);
+        frame->DSArticoliNota.append();
+        frame->Dati->TArticoliNota.field("Descrizione").setString("Interruttore");
+    }
+};
+
+TEST_F(FileStampa, PrintsThePendingEditAndShowsTheResult)
+{
+    typeMaterial();
+    answer = QStringList{"Comune", "Ditta installatrice"};
+    frame->FileStampa->trigger();
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_FALSE(frame->Dati->TArticoliNota.isEditing());
+    EXPECT_EQ(frame->Dati->TArticoliNota.recordCount(), 1);
+    EXPECT_EQ(QString::fromUtf8(readFile(seenPath)), result());
+    const PdfReadBack back = readPdf(result());
+    EXPECT_EQ(back.titlesAtDepth(0), (QStringList{"Copia dichiarazione per Ditta installatrice",
+                                                  "Copia dichiarazione per Comune"}));
+    EXPECT_EQ(back.titlesAtDepth(1).count("Relazione materiali dettagliata"), 2);
+    EXPECT_EQ(tempFiles(), QStringList{"VX9DICO.PDF"});
+}
+
+TEST_F(FileStampa, ClosingTheDialogPrintsNothing)
+{
+    typeMaterial();
+    answer.reset();
+    frame->FileModificaStampa->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(frame->Dati->TArticoliNota.isEditing()) << "pending edits are posted first";
+    EXPECT_EQ(tempFiles(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(seenPath));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(FileStampa, AnInvalidLayoutIsReportedAndNothingShown)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Report")));
+    writeFile(path("Report/VX9Dico.rtm"), "vx9-report 1\nnon valido\n");
+    answer = QStringList{};
+    frame->FileStampa->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("riga 2")) << dialogs.errors[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(seenPath));
+    EXPECT_EQ(tempFiles(), QStringList());
+}
+
+} // namespace
