@@ -22,10 +22,11 @@ class TPageDichiarazioneDiRispondenzaIng;
 class TPageDichiarazioneDiRispondenzaPerito;
 class TPageFrontespizio;
 class TPageRelazioni;
-class TFPrintOption;
 class TFrameRelazione;
 class TPageTipologieDeiMateriali;
 class TPagelink;
+class WindowEndpoint;
+struct BusMessage;
 
 // The editor of one document: its data module, its file name (the caption of
 // the page that hosts it), the modified flag, the file commands and the outer
@@ -111,15 +112,6 @@ public:
     // list of attachments and opens or closes the report's page.
     void AggiornaDocumentiAllegati(int tag);
 
-    // --- printing ---
-    // "S&tampa" and "Modifica layout stampa": asks for the copies, prints
-    // them with the attached files into one PDF and shows it in the
-    // desktop's viewer until that ends. Raises the print's errors.
-    void FileStampaExecute();
-    // Shows the print options dialog modally and returns its result; tests
-    // answer it in its place.
-    std::function<int(TFPrintOption &)> execPrintOption;
-
     // --- attached files ---
     // Files dropped from the desktop on the cards of Link: exactly one PDF
     // file becomes a new row (name, content, first-page picture); anything
@@ -135,6 +127,21 @@ public:
     // After the materials pager shows another tab.
     void AdvOfficePager2Change();
 
+    // --- companion price-list program ---
+    // "Recupera da VX9": after a confirmation, asks the companion program
+    // for the data of the page shown; the data come back to RiceviDati.
+    void FileRecuperaExecute();
+    // The companion's window handle from its instance file, read afresh;
+    // 0 when it is not running.
+    quint32 GetVX9Handle() const;
+    // A message that reached the frame's window: replies of kinds 1 to 3
+    // change the document, errors go to the error box.
+    void RiceviDati(const BusMessage &Message);
+    // The frame's own window on the message bus, opened at its first use.
+    quint32 busHandle();
+    // How long a request waits for the companion to take it.
+    int recuperaTimeoutMs = 30000;
+
     // FrameDicoView
     bool rispondenzaPeritoVisible() const override;
     bool rispondenzaIngVisible() const override;
@@ -145,7 +152,7 @@ public:
     QAction *FileSalvaCome;
     QAction *FileNuovo;
     QAction *FileStampa;
-    QAction *FileModificaStampa;
+    QAction *FileModificaLayout;
     QAction *RecuperaDaVX9;
     QAction *QuestionCirca;
     QToolBar *Principale;
@@ -186,6 +193,7 @@ private:
 
     Dialogs &dialogs_;
     QString programDir_;
+    WindowEndpoint *busWindow_ = nullptr;
     ProgressFactory progressFactory_;
 };
 

@@ -43,7 +43,7 @@ protected:
         setGeneri(dati->Generi, {{"CAVO", "Cavo unipolare", "IMQ", "CE", "CEI 20-22", "RoHS"},
                                  {"TRE", "Primo", "X", "", "N1", "A1"},
                                  {"TRE", "Secondo", "K2", "X", "N2", "A2"},
-                                 {"TRE", "Terzo", "K3", "K3b", "N3", "A3"},
+                                 {"TRE", "Terzo", "", "K3b", "N3", "A3"},
                                  {"PRESA \"10A\"", "Presa", "X", "X", "N4", ""}});
         dati->Modificato = false;
     }
@@ -129,7 +129,7 @@ TEST_F(CompanionReply, MaterialsAreCompletedFromTheKinds)
         {"PRESA \"10A\"", "Vimar", "Presa", "Mio", "Suo", "N4", ""},
         // The copies of a kind with several rows follow every received row.
         {"TRE", "Bticino", "Secondo", "K2", "M2", "N2", "A2"},
-        {"TRE", "Bticino", "Terzo", "K3", "K3b", "N3", "A3"},
+        {"TRE", "Bticino", "Terzo", "", "K3b", "N3", "A3"}, // empty C empties the mark
     };
     EXPECT_EQ(articoli(), expected);
     EXPECT_EQ(s(dati->TMateriale, "SenzaNormativa"), "IGNOTO IGNOTO \" OR \"1\"=\"1 ");

@@ -1,0 +1,72 @@
+// The link with the companion price-list program: requests go out from the
+// page shown, replies come back to the frame's own window on the message bus.
+#include "document/CompanionReply.h"
+#include "editor/GuardedTabWidget.h"
+#include "editor/PageTipologieDeiMateriali.h"
+#include "editor/TFrameDico.h"
+#include "platform/CompanionLink.h"
+#include "platform/WindowEndpoint.h"
+#include "util/Dialogs.h"
+#include "util/Util.h"
+
+namespace vx9 {
+
+quint32 TFrameDico::busHandle()
+{
+    if (!busWindow_) {
+        busWindow_ = new WindowEndpoint(this);
+        connect(busWindow_, &WindowEndpoint::messageReceived, this,
+                [this](const BusMessage &m) { RiceviDati(m); });
+    }
+    return busWindow_->handle();
+}
+
+quint32 TFrameDico::GetVX9Handle() const
+{
+    return readCompanionHandle(userDataDir());
+}
+
+void TFrameDico::FileRecuperaExecute()
+{
+    const QString question =
+        QStringLiteral("La seguente procedura cancellerà tutte le modifiche apportate a questa "
+                       "pagina.") +
+        QChar(13) + QStringLiteral("Vuoi veramente risincronizzare?");
+    if (dialogs_.confirm(question, Dialogs::Button::No) != Dialogs::Button::Yes)
+        return;
+    const quint32 companion = GetVX9Handle();
+    if (companion == 0)
+        return;
+
+    quint32 kind = 0;
+    switch (AdvOfficePager1->currentIndex()) {
+    case kFrontespizio:
+        kind = kVX9Frontespizio;
+        break;
+    case kDichiarazioneDiConformita:
+        kind = kVX9Dichiarazione;
+        break;
+    case kTipologieDeiMateriali:
+        if (PageTipologieDeiMateriali->AdvOfficePager2->currentWidget() ==
+            PageTipologieDeiMateriali->Dettagliata)
+            kind = kVX9Materiali;
+        break;
+    default:
+        break;
+    }
+    if (kind == 0)
+        return;
+    // The data come, if at all, as a message of their own, possibly while
+    // the send still waits; whether the companion took the request is not
+    // looked at, as a handle it left behind is no error.
+    sendCompanionRequest(companion, busHandle(), kind, recuperaTimeoutMs);
+}
+
+void TFrameDico::RiceviDati(const BusMessage &Message)
+{
+    if (Message.message != WM_COPYDATA || !Dati)
+        return;
+    runCommand([&] { applyCompanionReply(*Dati, Message.dwData, Message.data); });
+}
+
+} // namespace vx9
