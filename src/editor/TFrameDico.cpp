@@ -82,10 +82,13 @@ void TFrameDico::createActions()
     FileNuovo = makeAction(this, "FileNuovo", QStringLiteral("&Nuovo"),
                            QStringLiteral("Nuovo|Crea un nuovo documento"));
     FileNuovo->setEnabled(false);
-    FileStampa = makeAction(this, "FileStampa", QStringLiteral("S&tampa"));
-    FileModificaLayout =
-        makeAction(this, "FileModificaLayout", QStringLiteral("Modifica layout stampa"));
-    FileModificaLayout->setVisible(false);
+    FileStampa = makeAction(this, "FileStampa", QStringLiteral("S&tampa"),
+                            QStringLiteral("Stampa|Stampa il documento"));
+    // The layout is the template file; this command prints like FileStampa.
+    FileModificaStampa =
+        makeAction(this, "FileModificaStampa", QStringLiteral("Modifica layout stampa"),
+                   QStringLiteral("Stampa|Modifica il layout di stampa"));
+    FileModificaStampa->setVisible(false);
     RecuperaDaVX9 = makeAction(this, "RecuperaDaVX9", QStringLiteral("Recupera da VX9"));
     QuestionCirca = makeAction(this, "QuestionCirca", QStringLiteral("Circa..."));
 
@@ -100,13 +103,16 @@ void TFrameDico::createActions()
             [this] { runCommand([this] { FileSalvaComeExecute(); }); });
     connect(QuestionCirca, &QAction::triggered, this,
             [this] { runCommand([this] { QuestionCircaExecute(); }); });
+    for (QAction *a : {FileStampa, FileModificaStampa})
+        connect(a, &QAction::triggered, this,
+                [this] { runCommand([this] { FileStampaExecute(); }); });
     connect(RecuperaDaVX9, &QAction::triggered, this,
             [this] { runCommand([this] { FileRecuperaExecute(); }); });
 
     Principale = new QToolBar(QStringLiteral("Principale floating"), this);
     Principale->setObjectName(QStringLiteral("Principale"));
     Principale->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    Principale->addActions({FileApri, FileSalva, FileSalvaCome, FileStampa, FileModificaLayout,
+    Principale->addActions({FileApri, FileSalva, FileSalvaCome, FileStampa, FileModificaStampa,
                             RecuperaDaVX9, QuestionCirca});
 }
 

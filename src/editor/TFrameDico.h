@@ -22,6 +22,7 @@ class TPageDichiarazioneDiRispondenzaIng;
 class TPageDichiarazioneDiRispondenzaPerito;
 class TPageFrontespizio;
 class TPageRelazioni;
+class TFPrintOption;
 class TFrameRelazione;
 class TPageTipologieDeiMateriali;
 class TPagelink;
@@ -112,6 +113,15 @@ public:
     // list of attachments and opens or closes the report's page.
     void AggiornaDocumentiAllegati(int tag);
 
+    // --- printing ---
+    // "S&tampa" and "Modifica layout stampa": asks for the copies, prints
+    // them with the attached files into one PDF and shows it in the
+    // desktop's viewer until that ends. Raises the print's errors.
+    void FileStampaExecute();
+    // Shows the print options dialog modally and returns its result; tests
+    // answer it in its place.
+    std::function<int(TFPrintOption &)> execPrintOption;
+
     // --- attached files ---
     // Files dropped from the desktop on the cards of Link: exactly one PDF
     // file becomes a new row (name, content, first-page picture); anything
@@ -152,7 +162,7 @@ public:
     QAction *FileSalvaCome;
     QAction *FileNuovo;
     QAction *FileStampa;
-    QAction *FileModificaLayout;
+    QAction *FileModificaStampa;
     QAction *RecuperaDaVX9;
     QAction *QuestionCirca;
     QToolBar *Principale;
