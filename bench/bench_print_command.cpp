@@ -1,0 +1,132 @@
+// Printing through the print command's core: the sample workshop document
+// for all ten receivers, and a large document (500 technical-report lines,
+// 2,000 or 4,000 materials rows, detailed materials table) for one copy.
+//
+// Each run reports its page count and the time per page ("s_per_page"), so
+// that the two large documents show whether doubling the rows doubles only
+// the pages or more than that.
+
+#include "docfile/Document.h"
+#include "docfile/Progress.h"
+#include "document/TDati.h"
+#include "print/StampaDocumento.h"
+#include "util/Dialogs.h"
+
+#include "BenchSupport.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace vx9;
+using namespace vx9::bench;
+
+namespace {
+
+QString g_dir; // scratch folder: program folder, temporary folder, results
+
+struct Document
+{
+    CollectingDialogs referenceMessages, messages;
+    NullProgress progress;
+    TDati dati{&referenceMessages, g_dir + QStringLiteral("/program")};
+    DocumentFile file{dati, messages, progress};
+};
+
+void addRows(TDati &d, int materials, int reportLines)
+{
+    d.TFrontespizio.edit();
+    d.TFrontespizio.field(QStringLiteral("DichiarazioneDiConformita")).setBoolean(true);
+    d.TFrontespizio.post();
+    d.TDico.edit();
+    d.TDico.field(QStringLiteral("Committente")).setString(QStringLiteral("Condominio Aurora"));
+    d.TDico.post();
+    for (int i = 0; i < materials; ++i) {
+        d.TArticoliNota.append();
+        d.TArticoliNota.field(QStringLiteral("Descrizione"))
+            .setString(QStringLiteral("Cavo FG16OR16 3G2,5 & accessori <%1>").arg(i));
+        d.TArticoliNota.field(QStringLiteral("Marca")).setString(QStringLiteral("Marca"));
+        d.TArticoliNota.field(QStringLiteral("Modello")).setString(QString::number(i));
+        d.TArticoliNota.field(QStringLiteral("Marchio1")).setString(QStringLiteral("IMQ"));
+        d.TArticoliNota.field(QStringLiteral("Norme"))
+            .setString(QStringLiteral("CEI 20-13; CEI UNEL 35016"));
+        d.TArticoliNota.post();
+    }
+    for (int i = 0; i < reportLines; ++i) {
+        d.TRelazione.append();
+        d.TRelazione.field(QStringLiteral("Gruppo")).setString(QString(QChar(u'A' + i % 8)));
+        d.TRelazione.field(QStringLiteral("NumeroRiga")).setInteger(i);
+        d.TRelazione.field(QStringLiteral("Tipo")).setInteger(i % 10 == 0 ? 1 : 0);
+        d.TRelazione.field(QStringLiteral("Testo"))
+            .setString(QStringLiteral("Paragrafo %1 della relazione tecnica: verifiche e "
+                                      "prove eseguite secondo CEI 64-8. ")
+                           .arg(i)
+                           .repeated(4));
+        d.TRelazione.post();
+    }
+}
+
+void run(benchmark::State &state, TDati &dati, const print::OpzioniStampa &opzioni)
+{
+    int pages = 0;
+    for (auto _ : state) {
+        const print::EsitoStampa esito = print::StampaDocumento(dati).Stampa(opzioni);
+        pages = esito.pagine;
+        if (pages == 0 || !esito.avvisi.isEmpty())
+            state.SkipWithError("stampa incompleta");
+    }
+    state.counters["pages"] = pages;
+    state.counters["s_per_page"] =
+        benchmark::Counter(double(pages) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_PrintWorkshopTenReceivers(benchmark::State &state)
+{
+    Document doc;
+    if (!doc.file.Apri(QStringLiteral(VX9_SOURCE_DIR "/examples/Officina_FV.DCX"))) {
+        state.SkipWithError("esempio non leggibile");
+        return;
+    }
+    print::OpzioniStampa opzioni;
+    opzioni.copiePer = print::Destinatari();
+    opzioni.semplificata = doc.dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
+    opzioni.risultato = g_dir + QStringLiteral("/officina.pdf");
+    run(state, doc.dati, opzioni);
+}
+BENCHMARK(BM_PrintWorkshopTenReceivers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Argument: materials rows.
+void BM_PrintLargeDocument(benchmark::State &state)
+{
+    Document doc;
+    addRows(doc.dati, int(state.range(0)), 500);
+    print::OpzioniStampa opzioni;
+    opzioni.semplificata = false;
+    opzioni.risultato = g_dir + QStringLiteral("/grande.pdf");
+    run(state, doc.dati, opzioni);
+}
+BENCHMARK(BM_PrintLargeDocument)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    offscreenUnlessAsked();
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = dir.path();
+    QDir().mkpath(g_dir + QStringLiteral("/program"));
+    QDir().mkpath(g_dir + QStringLiteral("/tmp"));
+    qputenv("TMPDIR", QFile::encodeName(g_dir + QStringLiteral("/tmp")));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
