@@ -2,7 +2,7 @@
 
 #include "document/TDati.h"
 #include "print/PdfJoin.h"
-#include "print/ReportDocumento.h"
+#include "print/Report.h"
 #include "util/Error.h"
 #include "util/Util.h"
 

@@ -1,5 +1,5 @@
 #include "document/TDati.h"
-#include "print/ReportDocumento.h"
+#include "print/Report.h"
 #include "print/StampaDocumento.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
