@@ -162,4 +162,20 @@ TEST_F(FileStampa, AnInvalidLayoutIsReportedAndNothingShown)
     EXPECT_EQ(tempFiles(), QStringList());
 }
 
+TEST_F(FileStampa, AnUnreadableAttachmentIsNamedAndTheRestShown)
+{
+    frame->Dati->Link.append();
+    frame->Dati->Link.field("Link").setString("ROTTO.PDF");
+    frame->Dati->Link.field("Contenuto").setBytes("non un PDF");
+    frame->Dati->Link.post();
+    answer = QStringList{};
+    frame->FileStampa->trigger();
+    ASSERT_EQ(dialogs.informations.size(), 1);
+    EXPECT_TRUE(dialogs.informations[0].contains("\"ROTTO.PDF\""))
+        << dialogs.informations[0].toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(readFile(seenPath)), result());
+    EXPECT_EQ(readPdf(result()).titlesAtDepth(0), QStringList{"Copia dichiarazione"});
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -254,8 +255,12 @@ TEST_F(Stampa, CopiesInTheDialogsOrderEachFollowedByTheAttachments)
 
 TEST_F(Stampa, WithoutReceiverOneCopyForNobody)
 {
+    ASSERT_FALSE(QFileInfo::exists(programDir + QStringLiteral("/Report")));
     const EsitoStampa esito = print();
-    EXPECT_EQ(readPdf(esito.pdf).titlesAtDepth(0), QStringList{"Copia dichiarazione"});
+    const PdfReadBack back = readPdf(esito.pdf);
+    EXPECT_EQ(back.titlesAtDepth(0), QStringList{"Copia dichiarazione"});
+    EXPECT_TRUE(back.titlesAtDepth(1).contains(QStringLiteral("Frontespizio")))
+        << "no layout installed: the built-in one prints";
     EXPECT_FALSE(dati->PrintDico.isActive());
     EXPECT_FALSE(dati->PrintRispondenza.isActive());
 }
