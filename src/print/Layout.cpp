@@ -292,10 +292,11 @@ private:
             for (DrawItem &d : page.items) {
                 if (d.kind == DrawItem::Rich && !merged.isEmpty()) {
                     DrawItem &last = merged.last();
-                    if (last.kind == DrawItem::Rich && last.document == d.document &&
-                        d.docTop >= last.docBottom - kEps) {
+                    if (last.kind == DrawItem::Rich && last.document == d.document) {
+                        // Lines of table cells side by side overlap: one slice covers all.
                         last.rect = last.rect.united(d.rect);
-                        last.docBottom = d.docBottom;
+                        last.docTop = qMin(last.docTop, d.docTop);
+                        last.docBottom = qMax(last.docBottom, d.docBottom);
                         last.text += QLatin1Char('\n') + d.text;
                         continue;
                     }
