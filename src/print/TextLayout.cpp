@@ -33,16 +33,30 @@ void wrapParagraph(QVector<TextLine> &out, const QString &para, const QFontMetri
     // wrapped line; the paragraph's own indent stays.
     static const QRegularExpression word(QStringLiteral("(\\s*)(\\S+)"));
     QString line;
+    double lineWidth = 0;
     bool first = true;
     auto it = word.globalMatch(para);
     while (it.hasNext()) {
         const auto m = it.next();
         const QString blanks = m.captured(1);
         const QString w = m.captured(2);
-        QString candidate = line.isEmpty() ? (first ? blanks + w : w) : line + blanks + w;
+        QString candidate;
+        double width;
+        if (line.isEmpty()) {
+            candidate = first ? blanks + w : w;
+            width = fm.horizontalAdvance(candidate);
+        } else {
+            // Adding to the line's width keeps long paragraphs linear; near
+            // the edge the whole line is measured, as it will be painted.
+            candidate = line + blanks + w;
+            width = lineWidth + fm.horizontalAdvance(blanks + w);
+            if (qAbs(width - maxWidth) < maxWidth * 0.02)
+                width = fm.horizontalAdvance(candidate);
+        }
         first = false;
-        if (fm.horizontalAdvance(candidate) <= maxWidth) {
+        if (width <= maxWidth) {
             line = candidate;
+            lineWidth = width;
             continue;
         }
         if (!line.isEmpty()) {
@@ -50,6 +64,7 @@ void wrapParagraph(QVector<TextLine> &out, const QString &para, const QFontMetri
             candidate = w;
         }
         line = breakLongWord(out, candidate, fm, maxWidth);
+        lineWidth = fm.horizontalAdvance(line);
     }
     addLine(out, line, fm);
 }
