@@ -8,6 +8,7 @@
 #include "editor/PageDichiarazioneDiConformita.h"
 #include "editor/PageRelazioni.h"
 #include "editor/PageTipologieDeiMateriali.h"
+#include "editor/TFPrintOption.h"
 #include "editor/TFWizardNorme.h"
 #include "editor/TFrameDico.h"
 #include "editor/TFrameRelazione.h"
@@ -18,6 +19,7 @@
 #include "util/Dialogs.h"
 #include "util/Util.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
@@ -137,6 +139,24 @@ int main(int argc, char **argv)
     dichiarazione->AdvToolButton1Click();
     if (!wizardShown) {
         std::fprintf(stderr, "the standards wizard did not open: %s\n",
+                     qPrintable(dialogs.messages.join(u' ')));
+        ok = false;
+    }
+
+    // The print options as "S&tampa" opens them, two receivers ticked, then
+    // closed without printing.
+    bool printShown = false;
+    frame->execPrintOption = [&](TFPrintOption &options) {
+        options.show();
+        options.AdvOfficeCheckBoxes[1]->setChecked(true);
+        options.AdvOfficeCheckBoxes[2]->setChecked(true);
+        ok &= save(options, out, QStringLiteral("opzioni-stampa"));
+        printShown = true;
+        return int(QDialog::Rejected);
+    };
+    frame->FileStampaExecute();
+    if (!printShown) {
+        std::fprintf(stderr, "the print options did not open: %s\n",
                      qPrintable(dialogs.messages.join(u' ')));
         ok = false;
     }
