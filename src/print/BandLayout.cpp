@@ -218,6 +218,7 @@ void layoutRich(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
     QFont base(resolveFamily(family));
     base.setPointSizeF(size);
     base.setHintingPreference(QFont::PreferNoHinting);
+    applyNoLigatures(base);
     doc->setDefaultFont(base);
     doc->setDocumentMargin(0);
 #ifdef VX9_HAVE_RTF_READER

@@ -71,7 +71,17 @@ QFont layoutFont(const QString &family, double pointSize, bool bold, bool italic
     // every resolution the page is painted at.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(true);
+    applyNoLigatures(f);
     return f;
+}
+
+void applyNoLigatures(QFont &font)
+{
+    // Shaping joins "fi", "ffi", "fl" into ligature glyphs, which Qt's PDF
+    // writer maps back to the wrong characters: a printed declaration must
+    // be searchable and copyable as written. Latin text needs no shaping;
+    // scripts that do are still shaped.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
 }
 
 const QFontMetricsF &layoutMetrics(const QFont &font)

@@ -20,6 +20,9 @@ QString resolveFamily(const QString &family);
 // A font sized in layout dots (its pixel size is the point size at kLayoutDpi).
 QFont layoutFont(const QString &family, double pointSize, bool bold = false, bool italic = false,
                  bool underline = false);
+// Turns off the ligatures of Latin text (fonts of layout and rich text alike),
+// so that text extracted from a PDF reads as printed.
+void applyNoLigatures(QFont &font);
 // Metrics of a layout font, kept for reuse.
 const QFontMetricsF &layoutMetrics(const QFont &font);
 // A paint device of kLayoutDpi for laying out rich text.
