@@ -221,6 +221,9 @@ void layoutRich(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
     applyNoLigatures(base);
     doc->setDefaultFont(base);
     doc->setDocumentMargin(0);
+    // The reader converts the RTF's lengths for the device the document is
+    // laid out on, so the device comes first.
+    doc->documentLayout()->setPaintDevice(layoutDevice());
 #ifdef VX9_HAVE_RTF_READER
     const QByteArray bytes = text.toUtf8();
     if (looksLikeRtf(bytes)) {
@@ -234,10 +237,6 @@ void layoutRich(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
 #else
     doc->setPlainText(text);
 #endif
-    // The content is read at Qt's default resolution, whose lengths the
-    // layout scales to its device itself; the device comes only now.
-    doc->documentLayout()->setPaintDevice(layoutDevice());
-    doc->markContentsDirty(0, doc->characterCount());
     doc->setTextWidth(it.w * kLayoutDotsPerMm);
     const double docH = doc->size().height() / kLayoutDotsPerMm;
 

@@ -204,30 +204,36 @@ QTextBlockFormat Reader::blockFormat(const ParaState &para) const
 {
     QTextBlockFormat format;
     format.setAlignment(para.align);
-    format.setLeftMargin(layoutUnits(para.left));
-    format.setRightMargin(layoutUnits(para.right));
+    format.setLeftMargin(horizontalUnits(para.left));
+    format.setRightMargin(horizontalUnits(para.right));
     // The first line cannot start left of the page's margin.
-    format.setTextIndent(layoutUnits(std::max(para.first, -para.left)));
-    format.setTopMargin(layoutUnits(para.before));
-    format.setBottomMargin(layoutUnits(para.after));
+    const int firstStart = para.left + std::max(para.first, -para.left);
+    format.setTextIndent(horizontalUnits(firstStart - para.left));
+    format.setTopMargin(verticalUnits(para.before));
+    format.setBottomMargin(verticalUnits(para.after));
     if (para.lineSpacing > 0 && para.lineMultiple)
         format.setLineHeight(para.lineSpacing * 100.0 / 240.0,
                              QTextBlockFormat::ProportionalHeight);
     else if (para.lineSpacing > 0)
-        format.setLineHeight(layoutUnits(para.lineSpacing), QTextBlockFormat::MinimumHeight);
+        format.setLineHeight(verticalUnits(para.lineSpacing), QTextBlockFormat::MinimumHeight);
     else if (para.lineSpacing < 0)
-        format.setLineHeight(layoutUnits(-para.lineSpacing), QTextBlockFormat::FixedHeight);
+        format.setLineHeight(verticalUnits(-para.lineSpacing), QTextBlockFormat::FixedHeight);
     // A hanging indent without its own stop tabs to the indent, as in Word.
     std::vector<TabStop> stops = para.tabs;
     if (para.first < 0 && std::none_of(stops.begin(), stops.end(),
                                        [&](const TabStop &t) { return t.twips == para.left; }))
         stops.push_back({para.left, QTextOption::LeftTab});
+    // RTF measures stops from the page's margin, Qt from where each line
+    // starts: counted from the first line's start, the stops hold where
+    // tabs are typed, and on every line of a paragraph without a hanging or
+    // first-line indent.
+    std::erase_if(stops, [&](const TabStop &t) { return t.twips <= firstStart; });
     if (!stops.empty()) {
         std::sort(stops.begin(), stops.end(),
                   [](const TabStop &a, const TabStop &b) { return a.twips < b.twips; });
         QList<QTextOption::Tab> tabs;
         for (const TabStop &stop : stops) {
-            QTextOption::Tab tab(stop.twips * tabDpi_ / 1440.0, stop.type);
+            QTextOption::Tab tab(tabUnits(stop.twips - firstStart), stop.type);
             if (stop.type == QTextOption::DelimiterTab)
                 tab.delimiter = QLatin1Char(',');
             tabs.append(tab);

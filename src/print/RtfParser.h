@@ -112,14 +112,20 @@ private:
     // formats
     QTextCharFormat charFormat(const CharState &ch) const;
     QTextBlockFormat blockFormat(const ParaState &para) const;
-    double layoutUnits(int twips) const { return twips * layoutDpi_ / 1440.0; }
+    // Qt's text layout takes horizontal margins and the first-line indent in
+    // its device's pixels, but scales vertical spacing, line heights and tab
+    // stops from Qt's default resolution to its device itself.
+    double horizontalUnits(int twips) const { return twips * deviceDpi_ / 1440.0; }
+    double verticalUnits(int twips) const { return twips * verticalDpi_ / 1440.0; }
+    double tabUnits(int twips) const { return twips * tabDpi_ / 1440.0; }
     QColor color(int index) const;
 
     const QByteArray &in_;
     qsizetype pos_ = 0;
     QTextCursor cursor_;
     const RtfDefaults &defaults_;
-    double layoutDpi_;
+    double deviceDpi_;   // the layout's device, or Qt's default resolution without one
+    double verticalDpi_; // Qt's default resolution, which the layout scales from
     double tabDpi_;
 
     State st_;

@@ -12,6 +12,7 @@
 #include <utility>
 
 Q_GUI_EXPORT int qt_defaultDpiX();
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace vx9::print {
 
@@ -61,7 +62,8 @@ Reader::Reader(const QByteArray &in, QTextDocument &doc, const RtfDefaults &defa
     const auto *layout =
         doc.findChild<QAbstractTextDocumentLayout *>(QString(), Qt::FindDirectChildrenOnly);
     const QPaintDevice *device = layout ? layout->paintDevice() : nullptr;
-    layoutDpi_ = device ? device->logicalDpiX() : qt_defaultDpiX();
+    deviceDpi_ = device ? device->logicalDpiX() : qt_defaultDpiX();
+    verticalDpi_ = qt_defaultDpiY();
     tabDpi_ = qt_defaultDpiX();
     // RTF keeps its letters 7-bit or in its code page; a text typed in a UTF-8
     // file (a block of our own template) is told apart by being valid UTF-8,

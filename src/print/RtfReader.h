@@ -8,12 +8,15 @@ class QTextDocument;
 // Reads RTF, as word processors write it, into Qt rich text: the body of the
 // switchboard certificates and the rich blocks of the report template.
 //
-// Units: paragraph indents and spacing (RTF twips, 1/1440 inch) become
-// QTextBlockFormat margins in the pixels of the document's layout, that is at
-// the logical resolution of the layout's paint device when one is set before
-// reading, else at Qt's default resolution; tab stops become QTextOption tabs
-// in Qt's default-resolution pixels, which the layout scales to its device
-// itself. Font sizes are points.
+// Units: every RTF length (twips, 1/1440 inch) comes out at its true size
+// once laid out, provided the layout's paint device is set before reading
+// (else the layout is taken to be at Qt's default resolution). Qt's text
+// layout takes left and right margins and the first-line indent in its
+// device's pixels, so these are converted at the device's resolution; it
+// scales paragraph spacing, line heights and tab stops from Qt's default
+// resolution itself, so these are converted at that one. Tab stops count
+// from where the paragraph's first line starts (Qt's origin for tabs), not
+// from the page's margin. Font sizes are points.
 //
 // Unescaped 8-bit letters are read in the document's code page, or as UTF-8
 // when the whole input is valid UTF-8 (an RTF block typed in a UTF-8 file).

@@ -1,6 +1,8 @@
 // Laying out bands: wrapping, cutting, justifying, growing and moving down.
 
 #include "EngineFixture.h"
+#include "RichLines.h"
+#include "print/Fonts.h"
 
 #include <QBuffer>
 
@@ -239,6 +241,68 @@ TEST_F(EngineLayout, RichTextSpacingIsMeasuredInMillimetresAtEveryResolution)
     EXPECT_EQ(rich[0].text, QStringLiteral("uno\ndue"));
     EXPECT_GT(rich[0].docBottom - rich[0].docTop, 25.4);
     EXPECT_LT(rich[0].docBottom - rich[0].docTop, 25.4 + 12);
+#else
+    GTEST_SKIP() << "no RTF reader yet";
+#endif
+}
+
+TEST_F(EngineLayout, RichTextIndentsMarginsAndSpacingKeepTheirSizeInMillimetres)
+{
+#if __has_include("print/RtfReader.h")
+    // Left indent and first-line indent in twips; each paragraph wraps.
+    struct Case
+    {
+        int left, first;
+    };
+    const Case cases[] = {{720, -360}, {360, -240}, {720, -720}, {720, 0}, {0, 360}};
+    QString rtf = QStringLiteral("{\\rtf1\\ansi");
+    for (const Case &c : cases)
+        rtf += QStringLiteral("\\pard\\li%1\\fi%2 -\\tab %3\\par")
+                   .arg(c.left)
+                   .arg(c.first)
+                   .arg(words(30));
+    rtf += QStringLiteral("\\pard\\ri720 %1\\par").arg(words(30));
+    rtf += QStringLiteral("\\pard\\sa240 uno\\par\\pard due\\par\\pard\\sb240 tre\\par}");
+    MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});
+    t.edit();
+    t.field(QStringLiteral("Testo")).setString(rtf);
+    t.post();
+    const LaidOutReport r = lay("section S\n detail height=5 grow\n"
+                                "  rich x=0 y=0 w=100 h=5 value=@T.Testo grow size=10\n"
+                                " end\nend\n");
+    const QVector<DrawItem> rich = EngineFixture::itemsOf(r.pages[0], DrawItem::Rich);
+    ASSERT_FALSE(rich.isEmpty());
+    const QVector<RichLine> lines = richLines(*rich[0].document, kLayoutDotsPerMm);
+    auto linesOf = [&](int block) {
+        QVector<RichLine> out;
+        for (const RichLine &l : lines)
+            if (l.block == block)
+                out.append(l);
+        return out;
+    };
+    const double mm = 25.4 / 1440; // one twip
+    const int n = int(std::size(cases));
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(::testing::Message() << "li" << cases[i].left << " fi" << cases[i].first);
+        const QVector<RichLine> p = linesOf(i);
+        ASSERT_GE(p.size(), 2);
+        EXPECT_NEAR(p[0].x, (cases[i].left + cases[i].first) * mm, 0.3);
+        EXPECT_NEAR(p[1].x, cases[i].left * mm, 0.3);
+        // A hanging indent's tab reaches the indent, where the lines below start.
+        if (cases[i].first < 0) {
+            EXPECT_NEAR(p[0].afterTab, cases[i].left * mm, 0.3);
+        }
+    }
+    const QVector<RichLine> narrowed = linesOf(n);
+    ASSERT_GE(narrowed.size(), 2);
+    for (const RichLine &l : narrowed) {
+        EXPECT_NEAR(l.x, 0, 0.3);
+        EXPECT_NEAR(l.width, 100 - 720 * mm, 0.3);
+    }
+    const RichLine uno = linesOf(n + 1).value(0), due = linesOf(n + 2).value(0),
+                   tre = linesOf(n + 3).value(0);
+    EXPECT_NEAR(due.top - uno.bottom, 240 * mm, 0.3);
+    EXPECT_NEAR(tre.top - due.bottom, 240 * mm, 0.3);
 #else
     GTEST_SKIP() << "no RTF reader yet";
 #endif

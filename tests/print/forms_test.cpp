@@ -1,7 +1,9 @@
 // The three legal forms of the printed document: the declaration of
 // conformity with its legend and the two declarations of correspondence.
 
+#include "print/Fonts.h"
 #include "print/PrintFixture.h"
+#include "print/RichLines.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -494,6 +496,32 @@ TEST_F(FormsTest, TheLegendHoldsTheTenNotesOfTheDecreeWordForWord)
     EXPECT_EQ(printed(p, QStringLiteral("@TFrontespizio.Riferimento")),
               QStringLiteral("RIF-2024/17"));
     EXPECT_EQ(itemsFrom(p, QStringLiteral("(DM 22/01/2008 n. 37)")).size(), 1);
+}
+
+TEST_F(FormsTest, TheLegendsNotesHangTheirTextHalfAnInchIn)
+{
+    fill();
+    const LaidOutPage &p = page(kLegenda);
+    const auto rich = std::find_if(p.items.begin(), p.items.end(),
+                                   [](const DrawItem &d) { return d.kind == DrawItem::Rich; });
+    ASSERT_NE(rich, p.items.end());
+    const QTextDocument &doc = *rich->document;
+    int notes = 0, wrapped = 0;
+    for (const RichLine &l : richLines(doc, kLayoutDotsPerMm)) {
+        if (!doc.findBlockByNumber(l.block).text().startsWith(QLatin1Char('(')))
+            continue;
+        SCOPED_TRACE(doc.findBlockByNumber(l.block).text().left(3).toStdString());
+        if (l.line == 0) {
+            ++notes;
+            EXPECT_NEAR(l.x, 0, 0.3);
+            EXPECT_NEAR(l.afterTab, 12.7, 0.3);
+        } else {
+            ++wrapped;
+            EXPECT_NEAR(l.x, 12.7, 0.3);
+        }
+    }
+    EXPECT_EQ(notes, 10);
+    EXPECT_GT(wrapped, notes);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "print/RichLines.h"
 #include "print/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -6,7 +7,11 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+Q_GUI_EXPORT int qt_defaultDpiX();
+
 using namespace vx9::print;
+using vx9::print::testing::RichLine;
+using vx9::print::testing::richLines;
 
 namespace {
 
@@ -147,15 +152,27 @@ TEST(Rtf, ParagraphFormats)
     EXPECT_EQ(last.textIndent(), 0);
 }
 
-TEST(Rtf, IndentsFollowTheLayoutResolution)
+TEST(Rtf, LengthsKeepTheirSizeOnTheLayoutsDeviceOrWithoutOne)
 {
     QImage device(10, 10, QImage::Format_RGB32);
     device.setDotsPerMeterX(qRound(600 / 0.0254));
     device.setDotsPerMeterY(qRound(600 / 0.0254));
-    QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(&device);
-    ReadRtf(R"({\rtf1\li1440 a})", doc);
-    EXPECT_NEAR(doc.begin().blockFormat().leftMargin(), device.logicalDpiX(), 0.001);
+    for (QPaintDevice *d :
+         {static_cast<QPaintDevice *>(&device), static_cast<QPaintDevice *>(nullptr)}) {
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        doc.documentLayout()->setPaintDevice(d);
+        ReadRtf(R"({\rtf1\pard\li1440\fi-720\ri720\sa1440 a\tab b\par\pard c})", doc);
+        // Without a device the layout works at Qt's default resolution.
+        const double dotsPerMm = (d ? d->logicalDpiX() : qt_defaultDpiX()) / 25.4;
+        doc.setTextWidth(100 * dotsPerMm);
+        const QVector<RichLine> lines = richLines(doc, dotsPerMm);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_NEAR(lines[0].x, 12.7, 0.3);
+        EXPECT_NEAR(lines[0].afterTab, 25.4, 0.3);
+        EXPECT_NEAR(lines[0].width, 100 - 12.7 - 12.7, 0.3);
+        EXPECT_NEAR(lines[1].top - lines[0].bottom, 25.4, 0.3);
+    }
 }
 
 TEST(Rtf, CharacterFormats)
