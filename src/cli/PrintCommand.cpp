@@ -75,12 +75,25 @@ QString parse(const QStringList &args, Arguments &out)
     return {};
 }
 
+QtMessageHandler qtHandler = nullptr;
+
+// Scripts read the tool's stderr: Qt's notice that it picked a runtime folder
+// of its own says nothing about the printing, everything else goes through.
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    qtHandler(type, context, message);
+}
+
 } // namespace
 
 int runPrintTool(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(quietHandler);
     QGuiApplication app(argc, argv);
 
     Arguments args;

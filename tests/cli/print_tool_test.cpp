@@ -9,6 +9,7 @@
 #include "ToolFolder.h"
 #include "support/PdfReadBack.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -39,11 +40,24 @@ struct PrintTool : ToolFolder
 
 TEST_F(PrintTool, PrintsTheCopiesInTheDialogsOrderWithTheAttachedFiles)
 {
+    // With the certificate models the sample's boards name, the tool has
+    // nothing to say; without a runtime folder Qt warns that it makes one,
+    // which the tool keeps off its stderr, read by scripts.
+    const QStringList models =
+        QDir(QStringLiteral(VX9_PROGRAM_DIR)).entryList({QStringLiteral("Quadro_*.rtf")});
+    ASSERT_FALSE(models.isEmpty());
+    for (const QString &m : models)
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/") + m, programDir + u'/' + m));
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
     const ToolRun r = run({QStringLiteral("print"), kSample, QStringLiteral("--copia"),
                            QStringLiteral("Comune"), QStringLiteral("-o"), out(),
                            QStringLiteral("--copia"), QStringLiteral("Ditta installatrice")});
+    if (!runtimeDir.isNull())
+        qputenv("XDG_RUNTIME_DIR", runtimeDir);
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
 
     const QStringList attachments = attachmentNames();
     ASSERT_FALSE(attachments.isEmpty());
