@@ -1,4 +1,5 @@
 #include "cli/CompanionCommands.h"
+#include "cli/ToolOutput.h"
 
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
@@ -40,11 +41,7 @@ const char kCompanionUsage[] =
     "Uso: vx9dico-tool companion [--frontespizio F.csv] [--materiali M.csv] "
     "[--dichiarazione D.csv]\n";
 
-void print(FILE *to, const QByteArray &bytes)
-{
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-    std::fflush(to);
-}
+using vx9::cli::print;
 
 void say(const QString &line)
 {

@@ -1,5 +1,7 @@
 #include "cli/PrintCommand.h"
 
+#include "cli/ToolOutput.h"
+
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "document/TDati.h"
@@ -22,9 +24,7 @@ const char kUsage[] = "Uso: vx9dico-tool print FILE.DCX -o OUT.PDF [--copia DEST
 
 void say(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    cli::print(stderr, text.toUtf8() + '\n');
 }
 
 int usageError(const QString &why)

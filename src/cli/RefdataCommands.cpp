@@ -1,9 +1,10 @@
 #include "cli/RefdataCommands.h"
+#include "cli/ToolOutput.h"
 
 #include "cli/JsonTable.h"
+#include "document/TDati.h"
 #include "memtable/CsvFormat.h"
 #include "memtable/MemTable.h"
-#include "document/TDati.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 
@@ -17,11 +18,7 @@ namespace vx9 {
 
 namespace {
 
-void print(FILE *to, const QByteArray &bytes)
-{
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-    std::fflush(to);
-}
+using vx9::cli::print;
 
 int usage(const char *text)
 {

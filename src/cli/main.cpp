@@ -6,6 +6,7 @@
 #include "cli/JsonTable.h"
 #include "cli/PrintCommand.h"
 #include "cli/RefdataCommands.h"
+#include "cli/ToolOutput.h"
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "document/TDati.h"
@@ -53,11 +54,7 @@ const char kUsage[] =
     "Uscita: 0 riuscito, 1 documento o file non leggibile o non salvabile,\n"
     "2 comando o argomenti errati.\n";
 
-void print(FILE *to, const QByteArray &bytes)
-{
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-    std::fflush(to);
-}
+using vx9::cli::print;
 
 int usageError(const QString &why)
 {

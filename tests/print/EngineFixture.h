@@ -87,4 +87,14 @@ struct EngineFixture : ::testing::Test
     }
 };
 
+// The items of a page that a template value produced.
+inline QVector<DrawItem> fromSource(const LaidOutPage &page, const QString &source)
+{
+    QVector<DrawItem> out;
+    for (const DrawItem &d : page.items)
+        if (d.source == source)
+            out.append(d);
+    return out;
+}
+
 } // namespace vx9::print::testing

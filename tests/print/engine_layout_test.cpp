@@ -14,15 +14,6 @@ namespace {
 
 using EngineLayout = EngineFixture;
 
-QVector<DrawItem> fromSource(const LaidOutPage &page, const QString &source)
-{
-    QVector<DrawItem> out;
-    for (const DrawItem &d : page.items)
-        if (d.source == source)
-            out.append(d);
-    return out;
-}
-
 TEST_F(EngineLayout, WithoutWrapATextIsOneCutLineWithWrapItBreaksAtBlanks)
 {
     MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});

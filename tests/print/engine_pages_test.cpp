@@ -17,15 +17,6 @@ using EnginePages = EngineFixture;
 
 constexpr double kFooterTop = 297 - 10 - 10; // footers of these tests are 10 mm high
 
-QVector<DrawItem> fromSource(const LaidOutPage &page, const QString &source)
-{
-    QVector<DrawItem> out;
-    for (const DrawItem &d : page.items)
-        if (d.source == source)
-            out.append(d);
-    return out;
-}
-
 TEST_F(EnginePages, ALongGrowingTextBreaksAcrossPagesBetweenWholeLines)
 {
     MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});

@@ -15,15 +15,6 @@ namespace {
 
 using EnginePaint = EngineFixture;
 
-QVector<DrawItem> fromSource(const LaidOutPage &page, const QString &source)
-{
-    QVector<DrawItem> out;
-    for (const DrawItem &d : page.items)
-        if (d.source == source)
-            out.append(d);
-    return out;
-}
-
 // The dark pixels' horizontal extent inside a band of the page, in millimetres.
 struct Ink
 {
