@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <cmath>
 #include <optional>
 
 namespace vx9::print {
@@ -40,6 +41,10 @@ QString templateErrorMessage(const QString &nameForMessages, int line, const QSt
 }
 
 namespace {
+
+// The largest number a template may write, in any unit: ten metres of paper,
+// ten thousand lines.
+constexpr double kMaxNumber = 10000;
 
 struct ParseError
 {
@@ -234,8 +239,12 @@ public:
             return def;
         bool ok = false;
         const double v = t->value.toDouble(&ok);
-        if (!ok || t->quoted)
+        if (!ok || t->quoted || !std::isfinite(v))
             fail(line(), QStringLiteral("%1 vuole un numero, non %2").arg(q(name), q(t->value)));
+        // Beyond any paper: paging a band that tall would never end.
+        if (std::abs(v) > kMaxNumber)
+            fail(line(), QStringLiteral("%1 è fuori misura (al massimo %2)")
+                             .arg(q(name), QString::number(kMaxNumber)));
         return v;
     }
 

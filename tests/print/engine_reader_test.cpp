@@ -95,7 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "300"},
         BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  picture w=3 h=3\n end\nend\n", 4,
                     "picture"},
-        BadTemplate{"vx9-report 1\n\xff\xfe\n", 2, "UTF-8"}));
+        BadTemplate{"vx9-report 1\n\xff\xfe\n", 2, "UTF-8"},
+        // Not numbers a page can hold: an endless band would never end paging.
+        BadTemplate{"vx9-report 1\npage height=inf\n", 2, "numero"},
+        BadTemplate{"vx9-report 1\nsection S\n detail height=nan\n end\nend\n", 3, "numero"},
+        BadTemplate{"vx9-report 1\nsection S\n detail height=1e300\n end\nend\n", 3,
+                    "\"height\" è fuori misura"},
+        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text h=-1e20 value=\"a\"\n "
+                    "end\nend\n",
+                    4, "\"h\" è fuori misura"},
+        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text lines=1e12 value=\"a\"\n "
+                    "end\nend\n",
+                    4, "\"lines\" è fuori misura"}));
 
 TEST(Reader, AFailedLoadKeepsThePreviousLayout)
 {
