@@ -452,7 +452,13 @@ TemplateItem readItem(const Statement &st, bool inBlock)
         it.underline = a.flag(QStringLiteral("underline"));
         it.wrap = a.flag(QStringLiteral("wrap"));
         it.ruled = a.flag(QStringLiteral("ruled"));
-        it.maxLines = int(a.number(QStringLiteral("lines"), 0));
+        {
+            // A count: "lines=0.5" would otherwise read as no limit at all.
+            const double lines = a.number(QStringLiteral("lines"), 0);
+            if (lines != std::floor(lines))
+                fail(st.line, QStringLiteral("\"lines\" vuole un numero intero"));
+            it.maxLines = int(lines);
+        }
         if (it.maxLines < 0)
             fail(st.line, QStringLiteral("\"lines\" non può essere negativo"));
         {

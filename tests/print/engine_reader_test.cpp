@@ -106,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                     4, "\"h\" è fuori misura"},
         BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text lines=1e12 value=\"a\"\n "
                     "end\nend\n",
-                    4, "\"lines\" è fuori misura"}));
+                    4, "\"lines\" è fuori misura"},
+        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text lines=0.5 value=\"a\"\n "
+                    "end\nend\n",
+                    4, "\"lines\" vuole un numero intero"}));
 
 TEST(Reader, AFailedLoadKeepsThePreviousLayout)
 {
