@@ -125,6 +125,9 @@ PdfJoinResult JoinPdf(const QVector<PdfPart> &parts, const QString &outputPath, 
 {
     PdfJoinResult result;
     QPDF out;
+    // What qpdf repairs in a damaged attachment is not the user's concern, and
+    // the command-line tool's standard error belongs to its own messages.
+    out.setSuppressWarnings(true);
     out.emptyPDF();
     QPDFPageDocumentHelper outPages(out);
     OutlineBuilder outline;
@@ -150,8 +153,14 @@ PdfJoinResult JoinPdf(const QVector<PdfPart> &parts, const QString &outputPath, 
                             .arg(part.path, why));
         }
         const size_t first = outPages.getAllPages().size();
-        for (QPDFPageObjectHelper &page : pages)
-            outPages.addPage(page, false);
+        try {
+            for (QPDFPageObjectHelper &page : pages)
+                outPages.addPage(page, false);
+        } catch (const std::exception &e) {
+            // Pages already taken cannot be given back: the whole join fails.
+            throw Error(QStringLiteral("Impossibile unire \"%1\" alla stampa: %2.")
+                            .arg(part.attachment ? part.attachmentName : part.path, reason(e)));
+        }
         const std::vector<QPDFPageObjectHelper> all = outPages.getAllPages();
         const int added = int(all.size() - first);
         auto pageAt = [&](int page) {
