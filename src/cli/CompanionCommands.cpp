@@ -11,6 +11,7 @@
 #include "util/Error.h"
 #include "util/IniFile.h"
 #include "util/Util.h"
+#include "util/SystemError.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -208,7 +209,7 @@ int runCompanion(const QStringList &args)
         QFile file(it.value());
         if (!file.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("Impossibile leggere il file \"%1\": %2")
-                            .arg(it.value(), file.errorString()));
+                            .arg(it.value(), FileErrorText(file, FileAccess::Read)));
         replies.insert(it.key(), file.readAll() + '\0');
     }
 

@@ -5,6 +5,7 @@
 #include "document/TDati.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
+#include "util/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,8 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossibile leggere %1: %2").arg(path, f.errorString()));
+        throw Error(QStringLiteral("Impossibile leggere %1: %2")
+                        .arg(path, FileErrorText(f, FileAccess::Read)));
     return f.readAll();
 }
 
@@ -103,8 +105,12 @@ int runCompose(const QStringList &args)
         QJsonParseError parseError;
         const QJsonDocument json = QJsonDocument::fromJson(readFile(source), &parseError);
         if (!json.isObject())
-            throw Error(QStringLiteral("%1 non è un JSON valido: %2")
-                            .arg(source, parseError.errorString()));
+            throw Error(
+                parseError.error == QJsonParseError::NoError
+                    ? QStringLiteral("%1 non contiene un oggetto JSON").arg(source)
+                    : QStringLiteral("%1 non è un JSON valido (errore al carattere %2)")
+                          .arg(source)
+                          .arg(parseError.offset));
         const QJsonObject tables = json.object();
 
         CollectingDialogs messages;

@@ -7,6 +7,7 @@
 #include "memtable/MemTable.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
+#include "util/SystemError.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -51,7 +52,7 @@ int runCsv(const QStringList &args)
     QFile file(args.first());
     if (!file.open(QIODevice::ReadOnly)) {
         print(stderr, QStringLiteral("Impossibile leggere il file \"%1\": %2\n")
-                          .arg(args.first(), file.errorString())
+                          .arg(args.first(), FileErrorText(file, FileAccess::Read))
                           .toUtf8());
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "memtable/MemTable.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
+#include "util/SystemError.h"
 
 #include <QIODevice>
 
@@ -179,7 +180,7 @@ void DatapacketWriter::flush()
     while (done < buffer_.size()) {
         const qint64 n = out_.write(buffer_.constData() + done, buffer_.size() - done);
         if (n <= 0)
-            throw WriteError(out_.errorString());
+            throw WriteError(DeviceErrorText(out_, FileAccess::Write));
         done += qsizetype(n);
     }
     buffer_.resize(0); // keeps the allocation for the next text

@@ -5,6 +5,7 @@
 #include "document/TDati.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
+#include "util/SystemError.h"
 
 #include <QSaveFile>
 #include <pugixml.hpp>
@@ -112,7 +113,7 @@ void DocumentFile::Salva(const QString &lNomeFile, bool AggiornaStato)
 
     QSaveFile file(lNomeFile);
     if (!file.open(QIODevice::WriteOnly))
-        throw saveError(lNomeFile, file.errorString());
+        throw saveError(lNomeFile, FileErrorText(file, FileAccess::Write));
     try {
         writeSections(dati_, file, clock, &progress_);
     } catch (const WriteError &e) {
@@ -121,7 +122,7 @@ void DocumentFile::Salva(const QString &lNomeFile, bool AggiornaStato)
         throw saveError(lNomeFile, e.message());
     }
     if (!file.commit())
-        throw saveError(lNomeFile, file.errorString());
+        throw saveError(lNomeFile, FileErrorText(file, FileAccess::Write));
 
     if (AggiornaStato) {
         setNomeFile(lNomeFile);

@@ -3,6 +3,7 @@
 #include "util/Cp1252.h"
 #include "util/Error.h"
 #include "util/Util.h"
+#include "util/SystemError.h"
 
 #include <QDate>
 #include <QFile>
@@ -40,14 +41,14 @@ QByteArray readTemplate(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const QString why =
-            QFileInfo::exists(path) ? file.errorString() : QStringLiteral("il file non esiste");
+            QFileInfo::exists(path) ? FileErrorText(file, FileAccess::Read) : QStringLiteral("il file non esiste");
         throw Error(QStringLiteral("Impossibile leggere il modello del certificato \"%1\": %2.")
                         .arg(path, why));
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Impossibile leggere il modello del certificato \"%1\": %2.")
-                        .arg(path, file.errorString()));
+                        .arg(path, FileErrorText(file, FileAccess::Read)));
     return bytes;
 }
 

@@ -9,6 +9,7 @@
 #include "util/Util.h"
 #include "widgets/DataEdits.h"
 #include "widgets/DataPicture.h"
+#include "util/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,7 +299,7 @@ void TPageFrontespizio::AdvGlowButton1Click()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Impossibile salvare il logo in %1: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+                        .arg(QDir::toNativeSeparators(path), FileErrorText(file, FileAccess::Write)));
 
     IniFile(settingsFile(dati))
         .writeBool(QStringLiteral("Logo"), QStringLiteral("Adatta"),

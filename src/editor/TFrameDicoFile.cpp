@@ -5,6 +5,7 @@
 #include "util/Dialogs.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
+#include "util/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,7 +163,9 @@ void TFrameDico::applyDefaultLogo()
 
         QFile file(logoFile);
         if (!file.open(QIODevice::ReadOnly))
-            throw Error(file.errorString());
+            throw Error(QStringLiteral("Impossibile leggere il logo \"%1\": %2.")
+                            .arg(QDir::toNativeSeparators(logoFile),
+                                 FileErrorText(file, FileAccess::Read)));
         const QByteArray bytes = file.readAll();
         if (QImage::fromData(bytes).isNull())
             throw Error(QStringLiteral("Logo non valido"));

@@ -2,6 +2,7 @@
 
 #include "memtable/MemTable.h"
 #include "util/Error.h"
+#include "util/SystemError.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -130,7 +131,7 @@ private:
         const qint64 got = device_->read(buffer_.data() + kept, wanted);
         if (got != wanted)
             throw Error(QStringLiteral("Impossibile leggere il file \"%1\": %2")
-                            .arg(source_, device_->errorString()));
+                            .arg(source_, DeviceErrorText(*device_, FileAccess::Read)));
         deviceLeft_ -= got;
         p_ = buffer_.constData();
         end_ = p_ + kept + got;
@@ -417,7 +418,7 @@ void SaveTableBin(MemTable &table, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Impossibile scrivere il file \"%1\": %2")
-                        .arg(path, file.errorString()));
+                        .arg(path, FileErrorText(file, FileAccess::Write)));
 }
 
 void LoadTableBinFromBytes(MemTable &table, const QByteArray &bytes, const QString &sourceName)
@@ -431,7 +432,8 @@ void LoadTableBin(MemTable &table, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(
-            QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(path, file.errorString()));
+            QStringLiteral("Impossibile leggere il file \"%1\": %2")
+                .arg(path, FileErrorText(file, FileAccess::Read)));
     Reader r(file, file.size(), path);
     apply(table, parse(r));
 }

@@ -285,11 +285,13 @@ QStringList splitCommaList(const QString &text)
     return items;
 }
 
-int wholeNumber(const QString &text)
+// A whole number of a field definition; what names it in the message.
+int wholeNumber(const QString &text, const QString &what, const QString &definition)
 {
     qint64 n;
     if (!parseInteger(text, n) || n < INT_MIN || n > INT_MAX)
-        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw Error(QStringLiteral("%1 del campo non valida (%2) nel file CSV. (%3)")
+                        .arg(what, text, definition));
     return int(n);
 }
 
@@ -309,10 +311,10 @@ FieldDef fieldFromDefinition(const QString &text)
     if (!csvAcceptedType(item(0), d.type))
         throw Error(
             QStringLiteral("Tipo di campo sconosciuto (%1) nel file CSV. (%2)").arg(item(0), text));
-    d.size = wholeNumber(item(1));
+    d.size = wholeNumber(item(1), QStringLiteral("Dimensione"), text);
     d.displayLabel = item(2);
     d.editMask = item(3);
-    d.displayWidth = wholeNumber(item(4));
+    d.displayWidth = wholeNumber(item(4), QStringLiteral("Larghezza"), text);
     d.required = text.contains(QStringLiteral(",REQ"));
     d.readOnly = text.contains(QStringLiteral(",RO"));
     d.visible = !text.contains(QStringLiteral(",INV"));

@@ -189,7 +189,7 @@ QVariant convertText(const FieldDef &def, const QString &text, const FormatSetti
         return QDateTime(d, tm);
     }
     default:
-        throw Error(QStringLiteral("Field '%1' is of an unsupported type").arg(def.name));
+        throw Error(QStringLiteral("Il campo '%1' è di un tipo non gestito").arg(def.name));
     }
 }
 
@@ -363,7 +363,7 @@ Field MemTable::field(const QString &name)
 {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw Error(QStringLiteral("%1: Field '%2' not found").arg(name_, name));
+        throw Error(QStringLiteral("%1: campo '%2' non trovato").arg(name_, name));
     return Field(this, i);
 }
 
@@ -371,14 +371,14 @@ void MemTable::requireActive() const
 {
     if (state_ == State::Inactive)
         throw Error(
-            QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name_));
+            QStringLiteral("%1: operazione impossibile su una tabella chiusa").arg(name_));
 }
 
 static void requireClosed(const TableStore &store, const QString &name)
 {
     if (store.active)
         throw Error(
-            QStringLiteral("%1: Cannot perform this operation on an open dataset").arg(name));
+            QStringLiteral("%1: operazione impossibile su una tabella aperta").arg(name));
 }
 
 void MemTable::clearFields()
@@ -394,7 +394,7 @@ int MemTable::addField(const FieldDef &def)
 {
     requireClosed(*store_, name_);
     if (fieldIndex(def.name) >= 0)
-        throw Error(QStringLiteral("%1: Duplicate field name '%2'").arg(name_, def.name));
+        throw Error(QStringLiteral("%1: il campo '%2' è definito due volte").arg(name_, def.name));
     store_->fields.push_back(def);
     store_->rebuildNames();
     return int(store_->fields.size()) - 1;
@@ -434,7 +434,7 @@ void MemTable::setActiveIndex(const QString &name)
             return d.name.compare(name, Qt::CaseInsensitive) == 0;
         });
         if (!found)
-            throw Error(QStringLiteral("%1: Index '%2' not found").arg(name_, name));
+            throw Error(QStringLiteral("%1: indice '%2' non trovato").arg(name_, name));
     }
     checkBrowseMode();
     activeIndex_ = name;
@@ -746,7 +746,7 @@ bool MemTable::locate(const QString &field, const QVariant &value, bool caseInse
     checkBrowseMode();
     const int f = fieldIndex(field);
     if (f < 0)
-        throw Error(QStringLiteral("%1: Field '%2' not found").arg(name_, field));
+        throw Error(QStringLiteral("%1: campo '%2' non trovato").arg(name_, field));
     const FieldDef &def = store_->fields[f];
     const QVariant wanted = value.isValid() ? convertFieldValue(def, value) : QVariant();
     const auto &o = order();
@@ -839,7 +839,7 @@ void MemTable::post()
     for (int i = 0; i < fieldCount(); ++i) {
         const FieldDef &d = store_->fields[i];
         if (d.isStored() && d.required && !buffer_.values[i].isValid())
-            throw Error(QStringLiteral("Field '%1' must have a value").arg(d.name));
+            throw Error(QStringLiteral("Il campo '%1' deve avere un valore").arg(d.name));
     }
     for (int i = 0; i < fieldCount(); ++i) {
         const FieldDef &d = store_->fields[i];
@@ -902,7 +902,7 @@ void MemTable::deleteRecord()
         cancel();
     if (order().empty() || !current_)
         throw Error(
-            QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name_));
+            QStringLiteral("%1: operazione impossibile su una tabella vuota").arg(name_));
     if (beforeDelete)
         beforeDelete(*this);
     Record *victim = current_;
@@ -970,7 +970,7 @@ void MemTable::setFieldChange(const QString &field, FieldEvent handler)
 {
     const int i = fieldIndex(field);
     if (i < 0)
-        throw Error(QStringLiteral("%1: Field '%2' not found").arg(name_, field));
+        throw Error(QStringLiteral("%1: campo '%2' non trovato").arg(name_, field));
     fieldChange_[i] = std::move(handler);
 }
 
@@ -1054,7 +1054,7 @@ QVariant convertFieldValue(const FieldDef &def, const QVariant &value)
     case ValueClass::DateTime:
         return value.toDateTime();
     default:
-        throw Error(QStringLiteral("Field '%1' is of an unsupported type").arg(def.name));
+        throw Error(QStringLiteral("Il campo '%1' è di un tipo non gestito").arg(def.name));
     }
 }
 
@@ -1065,7 +1065,7 @@ void MemTable::setValueAt(int field, const QVariant &value)
     const FieldDef &def = store_->fields[field];
     if (!def.isStored()) {
         if (!inCalc_)
-            throw Error(QStringLiteral("Field '%1' cannot be modified").arg(def.name));
+            throw Error(QStringLiteral("Il campo '%1' non può essere modificato").arg(def.name));
         calcValues_[field] = convertFieldValue(def, value);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/RuntimeDir.h"
 #include "util/Error.h"
+#include "util/SystemError.h"
 #include "util/Util.h"
 
 #include <QCryptographicHash>
@@ -22,6 +23,12 @@ constexpr qsizetype kMaxEncodedName = 200;
 bool keptAsIs(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+[[noreturn]] void throwLockError(const QString &path, int code)
+{
+    throw Error(QStringLiteral("Impossibile usare il file di blocco \"%1\": %2.")
+                    .arg(path, SystemErrorText(code)));
 }
 
 } // namespace
@@ -56,7 +63,7 @@ std::unique_ptr<NamedLock> NamedLock::create(const QByteArray &name, bool &alrea
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw Error(qt_error_string(errno));
+        throwLockError(path, errno);
     int result;
     do {
         result = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -64,7 +71,7 @@ std::unique_ptr<NamedLock> NamedLock::create(const QByteArray &name, bool &alrea
     if (result != 0 && errno != EWOULDBLOCK) {
         const int code = errno;
         ::close(fd);
-        throw Error(qt_error_string(code));
+        throwLockError(path, code);
     }
     alreadyExists = result != 0;
     return std::unique_ptr<NamedLock>(new NamedLock(fd, path, !alreadyExists));

@@ -16,8 +16,8 @@ class NamedLock
 public:
     // Creates or opens the lock and tries to own it. alreadyExists is true
     // when another holder owns it; the object is then returned all the same,
-    // without owning it. Throws vx9::Error with the system's reason when the
-    // lock file cannot be created or locked.
+    // without owning it. Throws vx9::Error naming the lock file and the
+    // system's reason when it cannot be created or locked.
     static std::unique_ptr<NamedLock> create(const QByteArray &name, bool &alreadyExists);
 
     // The file name (without folder) the lock of `name` uses. Any byte other

@@ -4,6 +4,7 @@
 #include "util/Cp1252.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
+#include "util/SystemError.h"
 #include "util/Util.h"
 
 #include <QDir>
@@ -30,6 +31,19 @@ quint32 parseHandle(const QString &text)
     return ok ? quint32(signedHandle) : 0;
 }
 
+// The instance file is ours alone: a failure to write it is told in the
+// program's words, with the file and the reason.
+void writeInstanceKey(const QString &instanceFile, const QString &key, const QString &value)
+{
+    try {
+        IniFile(instanceFile).writeString(kSection, key, value);
+    } catch (const Error &) {
+        const QString reason = PathErrorText(instanceFile, FileAccess::Write);
+        throw Error(QStringLiteral("Impossibile scrivere il file di istanza \"%1\"%2.")
+                        .arg(instanceFile, reason.isEmpty() ? QString() : ": " + reason));
+    }
+}
+
 } // namespace
 
 StartResult StartSingleInstance(const QString &userDir)
@@ -49,7 +63,7 @@ StartResult StartSingleInstance(const QString &userDir)
     } else {
         // The system's text form of a GUID is upper case.
         lockName = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        instance.writeString(kSection, kLockKey, lockName);
+        writeInstanceKey(result.instanceFile, kLockKey, lockName);
     }
 
     bool alreadyExists = false;
@@ -65,7 +79,7 @@ StartResult StartSingleInstance(const QString &userDir)
 
 void WriteInstanceHandle(const QString &instanceFile, quint32 handle)
 {
-    IniFile(instanceFile).writeString(kSection, kHandleKey, QString::number(handle));
+    writeInstanceKey(instanceFile, kHandleKey, QString::number(handle));
 }
 
 } // namespace vx9

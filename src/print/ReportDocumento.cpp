@@ -4,6 +4,7 @@
 #include "print/LayoutContext.h"
 #include "print/TemplateModel.h"
 #include "util/Error.h"
+#include "util/SystemError.h"
 
 #include <QFile>
 
@@ -53,11 +54,11 @@ void ReportDocumento::LoadFromFile(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Impossibile leggere il modello di stampa \"%1\": %2.")
-                        .arg(path, f.errorString()));
+                        .arg(path, FileErrorText(f, FileAccess::Read)));
     const QByteArray text = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Impossibile leggere il modello di stampa \"%1\": %2.")
-                        .arg(path, f.errorString()));
+                        .arg(path, FileErrorText(f, FileAccess::Read)));
     LoadFromText(text, path);
 }
 

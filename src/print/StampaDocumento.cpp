@@ -5,6 +5,7 @@
 #include "print/Report.h"
 #include "util/Error.h"
 #include "util/Util.h"
+#include "util/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -99,7 +100,7 @@ void scrivi(const QString &path, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size() || !file.flush())
         throw Error(QStringLiteral("Impossibile scrivere il file temporaneo \"%1\": %2.")
-                        .arg(path, file.errorString()));
+                        .arg(path, FileErrorText(file, FileAccess::Write)));
 }
 
 QVector<PdfBookmark> segnalibri(const LaidOutReport &report)

@@ -1,4 +1,5 @@
 #include "util/Error.h"
+#include "util/SystemError.h"
 #include "util/Util.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ namespace {
 
 [[noreturn]] void throwSystemError(int code)
 {
-    throw Error(qt_error_string(code));
+    throw Error(SystemErrorSentence(code));
 }
 
 // ChangeFileExt: everything from the last dot of the file name on is

@@ -308,7 +308,7 @@ TEST_F(DocumentFileTest, FailedSaveReportsTheSystemReasonAndChangesNothing)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Impossibile salvare il file ") + target +
                                            QStringLiteral(": ")))
             << qPrintable(e.message());
-        EXPECT_TRUE(e.message().contains(QStringLiteral("No such file or directory")))
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral(": il file o la cartella non esiste")))
             << qPrintable(e.message());
     }
     EXPECT_FALSE(doc.progress.visibile);
@@ -347,7 +347,7 @@ TEST_F(DocumentFileTest, WriteFailureHalfwayLeavesThePreviousFileIntact)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(message.startsWith(QStringLiteral("Impossibile salvare il file ") +
-                                   path("doc.DCX") + QStringLiteral(": File too large")))
+                                   path("doc.DCX") + QStringLiteral(": il file è troppo grande")))
         << qPrintable(message);
     EXPECT_EQ(readFile(path("doc.DCX")), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.DCX")});

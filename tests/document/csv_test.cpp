@@ -303,9 +303,11 @@ TEST(CsvFormat, FailureMessages)
     EXPECT_EQ(csvError(start + "\"X=string,0\"\r\n"),
               "Tipo di campo sconosciuto (string) nel file CSV. (X=string,0)");
     EXPECT_EQ(csvError(start + "\"X=String,dieci,\"\"X\"\",\"\"\"\",10,Data\"\r\n"),
-              "'dieci' is not a valid integer value");
+              "Dimensione del campo non valida (dieci) nel file CSV. "
+              "(X=String,dieci,\"X\",\"\",10,Data)");
     EXPECT_EQ(csvError(start + "\"X=String,10,\"\"X\"\",\"\"\"\",largo,Data\"\r\n"),
-              "'largo' is not a valid integer value");
+              "Larghezza del campo non valida (largo) nel file CSV. "
+              "(X=String,10,\"X\",\"\",largo,Data)");
     EXPECT_EQ(csvError(""), "Couldnt determine field count for load.");
     EXPECT_EQ(csvError(start + "\"@@TABLEDEF END@@\"\r\n"),
               "Couldnt determine field count for load.");

@@ -95,7 +95,25 @@ TEST_F(NamedLockTest, UncreatableFileGivesSystemReason)
         NamedLock::create("busy", exists);
         ADD_FAILURE() << "a folder taken for a lock file";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message(), qt_error_string(EISDIR));
+        EXPECT_EQ(e.message(), QStringLiteral("Impossibile usare il file di blocco \"%1\": è una cartella.")
+                                   .arg(runtimeDir() + '/' + NamedLock::fileName("busy")));
+    }
+}
+
+// A lock file someone replaced with a link: refused, in the program's words
+// and with the file named.
+TEST_F(NamedLockTest, LinkInPlaceOfTheLockFileIsNamedInTheError)
+{
+    const QString path = runtimeDir() + '/' + NamedLock::fileName("linked");
+    ASSERT_TRUE(QFile::link(runtimeDir() + "/elsewhere", path));
+    bool exists = false;
+    try {
+        NamedLock::create("linked", exists);
+        ADD_FAILURE() << "a link taken for a lock file";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Impossibile usare il file di blocco \"%1\": troppi "
+                                              "livelli di collegamenti simbolici.")
+                                   .arg(path));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/BusFrame.h"
 #include "platform/SingleInstance.h"
+#include "util/Error.h"
 #include "util/IniFile.h"
 
 #include "platform/PlatformTest.h"
@@ -117,6 +118,19 @@ TEST_F(SingleInstanceTest, WritesTheHandleIntoTheInstanceFile)
     EXPECT_EQ(read("Handle"), "4000000000");
     WriteInstanceHandle(started.instanceFile, 0);
     EXPECT_EQ(read("Handle"), "0");
+}
+
+TEST_F(SingleInstanceTest, UnwritableInstanceFileIsNamedInTheError)
+{
+    ASSERT_TRUE(QDir().mkpath(instanceFile()));
+    try {
+        WriteInstanceHandle(instanceFile(), 1234);
+        ADD_FAILURE() << "a folder written as the instance file";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Impossibile scrivere il file di istanza \"%1\": è una cartella.")
+                      .arg(instanceFile()));
+    }
 }
 
 } // namespace

@@ -241,7 +241,7 @@ TEST_F(TempFolderTest, MissingSystemFolderGivesSystemErrorText)
         GetTempFileWithExt(".pdf");
         FAIL() << "no error";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message(), qt_error_string(ENOENT));
+        EXPECT_EQ(e.message(), QStringLiteral("Il file o la cartella non esiste."));
     }
 }
 
