@@ -56,6 +56,13 @@ BusFrameReader::State BusFrameReader::feed(QByteArrayView bytes)
     return state_;
 }
 
+qsizetype BusFrameReader::missing() const
+{
+    if (state_ != State::Incomplete)
+        return 0;
+    return (frameSize_ < 0 ? kBusHeaderSize : frameSize_) - buffer_.size();
+}
+
 BusFrameReader::State BusFrameReader::check()
 {
     const qsizetype size = buffer_.size();
@@ -72,6 +79,7 @@ BusFrameReader::State BusFrameReader::check()
     const quint32 length = wordAt(buffer_, CbData);
     if (length > kBusMaxData)
         return state_ = State::Invalid;
+    frameSize_ = kBusHeaderSize + qsizetype(length);
     if (size < kBusHeaderSize + qsizetype(length))
         return state_;
     message_.message = wordAt(buffer_, Message);
@@ -84,7 +92,7 @@ BusFrameReader::State BusFrameReader::check()
 
 QString busEndpointPath(quint32 handle)
 {
-    return JoinPath(runtimeDir(), QStringLiteral("hwnd-%1").arg(handle));
+    return JoinPath(busDir(), QStringLiteral("hwnd-%1").arg(handle));
 }
 
 } // namespace vx9

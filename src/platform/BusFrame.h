@@ -46,17 +46,24 @@ public:
     State state() const { return state_; }
     // The message read; meaningful only when the state is Complete.
     const BusMessage &message() const { return message_; }
+    // Bytes the whole frame takes, header included, once the header has
+    // arrived (and was not refused); -1 before.
+    qsizetype frameSize() const { return frameSize_; }
+    // Bytes still to come before the next check: the rest of the header
+    // while it is incomplete, then the rest of the frame.
+    qsizetype missing() const;
 
 private:
     State check();
 
     QByteArray buffer_;
+    qsizetype frameSize_ = -1;
     State state_ = State::Incomplete;
     BusMessage message_;
 };
 
 // The socket path of the endpoint of a window handle: "hwnd-<handle>" in the
-// runtime folder (created when missing; see runtimeDir()).
+// folder of the endpoints (created when missing; see busDir()).
 QString busEndpointPath(quint32 handle);
 
 } // namespace vx9

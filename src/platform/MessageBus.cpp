@@ -17,6 +17,7 @@ bool SendBusMessage(quint32 handle, const BusMessage &message, int timeoutMs)
     if (socket.state() == QLocalSocket::UnconnectedState)
         return false;
 
+    const BusSendScope sending;
     QEventLoop loop;
     bool acknowledged = false;
     const QByteArray frame = encodeBusFrame(message);

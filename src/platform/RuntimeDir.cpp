@@ -1,6 +1,7 @@
 #include "platform/RuntimeDir.h"
 
 #include "util/Error.h"
+#include "util/SystemError.h"
 #include "util/Util.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace vx9 {
@@ -17,20 +19,28 @@ namespace {
 [[noreturn]] void throwFolderError(const QString &folder, int code)
 {
     throw Error(QStringLiteral("Impossibile creare la cartella \"%1\": %2")
-                    .arg(folder, qt_error_string(code)));
+                    .arg(folder, SystemErrorText(code)));
 }
 
-} // namespace
+// The longest endpoint name, "hwnd-" and a 32-bit number.
+constexpr qsizetype kLongestEndpointName = 15;
 
-QString runtimeDir()
+// A socket address holds a path of this many bytes at most.
+constexpr qsizetype kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+
+bool roomForEndpoints(const QString &folder)
 {
-    // The base-directory rule: a relative value is to be ignored. It would
-    // also make the endpoints depend on the working folder.
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
-                               ? JoinPath(xdg, QStringLiteral("vx9"))
-                               : JoinPath(GetTempDir(), QStringLiteral("run"));
+    return QFile::encodeName(folder).size() + 1 + kLongestEndpointName <= kMaxSocketPath;
+}
 
+// The runtime folder when $XDG_RUNTIME_DIR is not used.
+QString temporaryRuntimeDir()
+{
+    return JoinPath(GetTempDir(), QStringLiteral("run"));
+}
+
+QString privateFolder(const QString &folder)
+{
     // Whoever can write here can take our lock or listen in our place, so
     // the folder must be this user's own real folder, never a link to one
     // someone else prepared.
@@ -47,6 +57,31 @@ QString runtimeDir()
     if ((st.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0)
         throwFolderError(folder, errno);
     return folder;
+}
+
+} // namespace
+
+QString runtimeDir()
+{
+    // The base-directory rule: a relative value is to be ignored. It would
+    // also make the endpoints depend on the working folder.
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return privateFolder(!xdg.isEmpty() && QDir::isAbsolutePath(xdg)
+                             ? JoinPath(xdg, QStringLiteral("vx9"))
+                             : temporaryRuntimeDir());
+}
+
+QString busDir()
+{
+    const QString folder = runtimeDir();
+    if (roomForEndpoints(folder))
+        return folder;
+    const QString shorter = privateFolder(temporaryRuntimeDir());
+    if (roomForEndpoints(shorter))
+        return shorter;
+    throw Error(QStringLiteral("Impossibile comunicare tra programmi: il percorso della cartella "
+                               "\"%1\" è troppo lungo per i canali dei messaggi.")
+                    .arg(folder));
 }
 
 } // namespace vx9

@@ -12,4 +12,11 @@ namespace vx9 {
 // not a folder, or another user's.
 QString runtimeDir();
 
+// The folder of the message endpoints: the runtime folder, unless its path
+// leaves no room for the name of an endpoint in a socket address (107
+// bytes); then the folder the runtime folder is without $XDG_RUNTIME_DIR,
+// "vx9-<uid>/run" under the system temporary folder. Throws vx9::Error when
+// neither folder can be used, naming the folder that is too long.
+QString busDir();
+
 } // namespace vx9

@@ -1,8 +1,10 @@
+#include "platform/MessageBus.h"
 #include "platform/RuntimeDir.h"
 #include "util/Error.h"
 
 #include "platform/PlatformTest.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -80,8 +82,47 @@ TEST_F(RuntimeDirTest, MissingParentGivesSystemReason)
         runtimeDir();
         ADD_FAILURE() << "created below a missing folder";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Impossibile creare la cartella \"%1\": %2")
-                                   .arg(root.path() + "/nowhere/vx9", qt_error_string(ENOENT)));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Impossibile creare la cartella \"%1\": il file o la cartella non "
+                                 "esiste")
+                      .arg(root.path() + "/nowhere/vx9"));
+    }
+}
+
+// A socket address holds 107 bytes of path: a runtime folder too deep for
+// the endpoints' names gives way to the one below the temporary folder.
+TEST_F(RuntimeDirTest, EndpointsLeaveARuntimeFolderTooDeepForThem)
+{
+    const QString deep = root.path() + '/' + QString(100, 'x');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    EnvGuard runtime("XDG_RUNTIME_DIR", deep);
+    EXPECT_EQ(runtimeDir(), deep + "/vx9");
+    const QString shorter = root.path() + QStringLiteral("/vx9-%1/run").arg(::getuid());
+    EXPECT_EQ(busDir(), shorter);
+    EXPECT_EQ(modeOf(shorter) & 07777, 0700u);
+
+    WindowEndpoint window;
+    EXPECT_TRUE(busEndpointPath(window.handle()).startsWith(shorter + '/'));
+    bool handled = false;
+    QObject::connect(&window, &WindowEndpoint::messageReceived, [&] { handled = true; });
+    EXPECT_TRUE(SendBusMessage(window.handle(), BusMessage{WM_VX9_FOREGROUND, 0, 0, {}}));
+    EXPECT_TRUE(handled);
+}
+
+TEST_F(RuntimeDirTest, NoFolderShortEnoughIsAnErrorNamingTheFolder)
+{
+    const QString deep = root.path() + '/' + QString(100, 'x');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    EnvGuard runtime("XDG_RUNTIME_DIR", deep);
+    EnvGuard temporary("TMPDIR", deep);
+    try {
+        busDir();
+        ADD_FAILURE() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Impossibile comunicare tra programmi: il percorso "
+                                              "della cartella \"%1\" è troppo lungo per i "
+                                              "canali dei messaggi.")
+                                   .arg(deep + "/vx9"));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/MessageBus.h"
+#include "platform/CompanionLink.h"
 #include "platform/RuntimeDir.h"
 
 #include "platform/PlatformTest.h"
@@ -6,7 +7,9 @@
 #include <QLocalSocket>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -182,6 +185,164 @@ TEST_F(WindowEndpointTest, SilentSenderDoesNotHoldUpOthers)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].data, "from the other");
     EXPECT_EQ(silent.state(), QLocalSocket::ConnectedState);
+}
+
+// A handler that makes a synchronous send of its own has the messages that
+// come meanwhile handled, as the companion's reply from inside its handler.
+TEST_F(WindowEndpointTest, AHandlerWaitingForItsOwnSendHasOthersHandled)
+{
+    WindowEndpoint other;
+    bool answered = false;
+    QObject::connect(&other, &WindowEndpoint::messageReceived, [&](const BusMessage &m) {
+        answered = SendBusMessage(m.wParam, BusMessage{WM_COPYDATA, other.handle(), 2, "re"});
+    });
+    EXPECT_TRUE(SendBusMessage(other.handle(), BusMessage{WM_COPYDATA, endpoint.handle(), 2, "q"}));
+    EXPECT_TRUE(answered);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].data, "re");
+}
+
+// --- one message at a time, never inside the connection's signal ----------
+
+// Lets the event loop run for a while, as a box open on the screen does.
+void spin(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The first message's handler opens a modal box: it runs whileOpen from an
+// event loop of its own, as a box waits there for the user.
+class ModalHandlerTest : public PlatformTest
+{
+protected:
+    ModalHandlerTest()
+    {
+        QObject::connect(&endpoint, &WindowEndpoint::messageReceived, [this](const BusMessage &m) {
+            ++depth;
+            maxDepth = std::max(maxDepth, depth);
+            order.push_back(m.data);
+            if (order.size() == 1) {
+                QEventLoop box;
+                QTimer::singleShot(0, &box, [&] {
+                    whileOpen();
+                    box.quit();
+                });
+                box.exec();
+            }
+            --depth;
+        });
+    }
+
+    // An in-process sender with its frame written.
+    std::unique_ptr<QLocalSocket> send(const QByteArray &data)
+    {
+        auto sender = std::make_unique<QLocalSocket>();
+        sender->connectToServer(busEndpointPath(endpoint.handle()));
+        EXPECT_EQ(sender->state(), QLocalSocket::ConnectedState);
+        sender->write(encodeBusFrame(BusMessage{WM_COPYDATA, 0, 2, data}));
+        return sender;
+    }
+
+    bool idle() const { return depth == 0 && WindowEndpoint::waitingMessages() == 0; }
+
+    WindowEndpoint endpoint;
+    std::function<void()> whileOpen;
+    int depth = 0;
+    int maxDepth = 0;
+    std::vector<QByteArray> order;
+};
+
+// The peer hangs up while the box is open: its connection goes, and the
+// program with it when the handler runs inside the connection's signal.
+TEST_F(ModalHandlerTest, SenderHangingUpWhileTheBoxIsOpen)
+{
+    auto sender = send("first");
+    whileOpen = [&] {
+        sender->abort();
+        // Long enough for the hang-up to be seen and the connection deleted.
+        spin(200);
+    };
+    ASSERT_TRUE(runUntil([&] { return !order.empty() && idle(); }));
+    EXPECT_EQ(order, std::vector<QByteArray>{"first"});
+    // The endpoint still answers.
+    EXPECT_TRUE(SendBusMessage(endpoint.handle(), BusMessage{WM_COPYDATA, 0, 2, "after"}));
+    EXPECT_EQ(order.back(), "after");
+}
+
+// Messages that come while the box is open wait for it, in the order they
+// came; each sender has its answer after its own message was handled. Past
+// a few connections of one process, new ones are closed unanswered.
+TEST_F(ModalHandlerTest, MessagesWaitForTheOpenBoxInOrder)
+{
+    std::vector<std::unique_ptr<QLocalSocket>> senders;
+    bool refused = false;
+    bool answeredEarly = false;
+    whileOpen = [&] {
+        for (const char *data : {"B", "C", "D"}) {
+            const int before = WindowEndpoint::waitingMessages();
+            senders.push_back(send(data));
+            ASSERT_TRUE(runUntil([&] { return WindowEndpoint::waitingMessages() == before + 1; }));
+        }
+        senders.push_back(send("E")); // a fifth connection of this process
+        refused = runUntil([&] { return senders.back()->state() == QLocalSocket::UnconnectedState; });
+        answeredEarly = senders[0]->bytesAvailable() > 0;
+    };
+    senders.push_back(send("A"));
+    ASSERT_TRUE(runUntil([&] { return order.size() == 4 && idle(); }));
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(answeredEarly);
+    EXPECT_EQ(order, (std::vector<QByteArray>{"A", "B", "C", "D"}));
+    EXPECT_EQ(maxDepth, 1);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(runUntil([&] { return senders[i]->bytesAvailable() > 0; })) << i;
+        EXPECT_EQ(senders[i]->readAll(), QByteArray(1, '\0')) << i;
+    }
+}
+
+// Many programs send at once while the box is open: every one is answered
+// once it closes, and no handler ran inside another.
+TEST_F(ModalHandlerTest, ManySendersWhileTheBoxIsOpen)
+{
+    std::vector<std::unique_ptr<Peer>> peers;
+    bool answering = false;
+    whileOpen = [&] {
+        for (int i = 0; i < 6; ++i)
+            peers.push_back(std::make_unique<Peer>(
+                QStringList{"send", QString::number(endpoint.handle()),
+                            QString::number(WM_COPYDATA), "3", QString::number(i)}));
+        ASSERT_TRUE(runUntil([&] { return WindowEndpoint::waitingMessages() == 6; }));
+        answering = endpointAnswers(endpoint.handle());
+    };
+    auto first = send("first");
+    ASSERT_TRUE(runUntil([&] { return peers.size() == 6 && idle(); }));
+    EXPECT_TRUE(answering);
+    for (auto &peer : peers)
+        EXPECT_EQ(peer->line("sent"), "1");
+    EXPECT_EQ(order.size(), 7u);
+    EXPECT_EQ(maxDepth, 1);
+}
+
+// What waits is bounded in bytes too: the data of two frames of the largest
+// size, and nothing beyond.
+TEST_F(ModalHandlerTest, HeldBytesAreBounded)
+{
+    std::unique_ptr<QLocalSocket> second, third;
+    bool refused = false;
+    whileOpen = [&] {
+        second = send(QByteArray(kBusMaxData, 'b'));
+        ASSERT_TRUE(runUntil([&] { return WindowEndpoint::waitingMessages() == 1; }));
+        third = send("c");
+        refused = runUntil([&] { return third->state() == QLocalSocket::UnconnectedState; });
+    };
+    auto first = send(QByteArray(kBusMaxData, 'a'));
+    ASSERT_TRUE(runUntil([&] { return order.size() == 2 && idle(); }));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(order[1].size(), kBusMaxData);
+    // The room is given back once they are handled.
+    EXPECT_TRUE(SendBusMessage(endpoint.handle(), BusMessage{WM_COPYDATA, 0, 2, "d"}));
+    EXPECT_EQ(order.back(), "d");
 }
 
 } // namespace
