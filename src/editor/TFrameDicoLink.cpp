@@ -5,6 +5,7 @@
 #include "util/Dialogs.h"
 #include "util/Error.h"
 #include "util/Util.h"
+#include "util/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,17 +70,19 @@ QByteArray readWhole(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Impossibile leggere il file \"%1\": %2.")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+                        .arg(QDir::toNativeSeparators(path), FileErrorText(file, FileAccess::Read)));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Impossibile leggere il file \"%1\": %2.")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+                        .arg(QDir::toNativeSeparators(path), FileErrorText(file, FileAccess::Read)));
     return bytes;
 }
 
 // The picture of the first page of pdf, made by the Ghostscript installed
-// under the program folder; empty when there is none or it wrote nothing.
-QByteArray thumbnail(const QString &programFolder, const QString &workFolder, const QString &pdf)
+// under the program folder; empty when there is none, it wrote nothing or
+// it did not end within timeoutMs (timedOut is then set).
+QByteArray thumbnail(const QString &programFolder, const QString &workFolder, const QString &pdf,
+                     int timeoutMs, bool &timedOut)
 {
     const QString gsFolder =
         JoinPath(JoinPath(programFolder, QStringLiteral("gs")), QStringLiteral("bin"));
@@ -91,12 +94,18 @@ QByteArray thumbnail(const QString &programFolder, const QString &workFolder, co
     // A picture left by an earlier drop that broke off would be taken for
     // this file's.
     QFile::remove(image);
-    RunAndWaitInEventLoop(gs,
-                          kGhostscriptArguments + u' ' + QStringLiteral("-sOutputFile=") +
-                              quoted(image) + u' ' + quoted(pdf),
-                          ShowHidden);
-    if (!FileOrDirExists(image))
+    // A PDF may hold a program that never ends: Ghostscript is stopped then,
+    // and what it may have begun to write is no picture.
+    const RunOutcome run =
+        RunAndWaitAtMost(gs,
+                         kGhostscriptArguments + u' ' + QStringLiteral("-sOutputFile=") +
+                             quoted(image) + u' ' + quoted(pdf),
+                         ShowHidden, timeoutMs);
+    timedOut = run == RunOutcome::TimedOut;
+    if (timedOut || !FileOrDirExists(image)) {
+        QFile::remove(image);
         return {};
+    }
     QFile file(image);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
@@ -119,12 +128,14 @@ void TFrameDico::DropFileTarget1Drop(const QStringList &Files, Qt::DropAction &E
     // Absolute, so that no name can pass for an option of Ghostscript.
     const QString file = QFileInfo(Files.first()).absoluteFilePath();
     MemTable &link = Dati->Link;
+    bool noPicture = false;
     runCommand([&] {
         try {
             link.append();
             link.field(QStringLiteral("Link")).setString(asciiUpper(fileName(file)));
             link.field(QStringLiteral("Contenuto")).setBytes(readWhole(file));
-            const QByteArray image = thumbnail(Dati->programDir(), userDataDir(), file);
+            const QByteArray image = thumbnail(Dati->programDir(), userDataDir(), file,
+                                               ghostscriptTimeoutMs, noPicture);
             if (!image.isEmpty())
                 link.field(QStringLiteral("Image")).setBytes(image);
             link.post();
@@ -134,6 +145,11 @@ void TFrameDico::DropFileTarget1Drop(const QStringList &Files, Qt::DropAction &E
             throw;
         }
     });
+    if (noPicture)
+        dialogs_.information(
+            QStringLiteral("Non è stato possibile creare l'immagine della prima pagina di \"%1\": "
+                           "il file è stato allegato senza immagine.")
+                .arg(fileName(file)));
 }
 
 void TFrameDico::cxGridDBCardView1CellDblClick()
@@ -151,7 +167,7 @@ void TFrameDico::cxGridDBCardView1CellDblClick()
                 file.write(Dati->Link.field(QStringLiteral("Contenuto")).asBytes());
         }
         if (FileOrDirExists(temp)) {
-            RunAndWaitInEventLoop(FindAssociatedExe(temp), quoted(temp), ShowNormal);
+            RunCommandAndWaitInEventLoop(FindAssociatedCommand(temp), ShowNormal);
             QFile::remove(temp);
         }
         QFile::remove(reservation);

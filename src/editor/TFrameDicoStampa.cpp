@@ -34,9 +34,7 @@ void TFrameDico::FileStampaExecute()
 
     // Without a viewer for PDF files the result simply stays in the
     // temporary folder.
-    const QString viewer = FindAssociatedExe(esito.pdf);
-    if (!viewer.isEmpty())
-        RunAndWaitInEventLoop(viewer, u'"' + esito.pdf + u'"', ShowNormal);
+    RunCommandAndWaitInEventLoop(FindAssociatedCommand(esito.pdf), ShowNormal);
 }
 
 } // namespace vx9

@@ -23,6 +23,13 @@ QString GetTempFileWithExt(const QString &ext);
 // there is none (or the desktop tools are missing or do not answer in time).
 QString FindAssociatedExe(const QString &documentPath);
 
+// The whole command line the desktop opens documentPath with: the program
+// (full path) and its arguments, from the default entry's Exec value with
+// the document in place of its field code (see DesktopExecCommand). Empty
+// when there is none, when the entry cannot be read, or when it would run
+// the document itself.
+QStringList FindAssociatedCommand(const QString &documentPath);
+
 // First character upper case, the rest lower case; only A-Z and a-z change.
 QString CapitalizeFirst(const QString &text);
 
@@ -56,6 +63,18 @@ bool RunAndWait(const QString &program, const QString &arguments, int showMode);
 // the user still cannot act on the windows. Without an application object it
 // waits as RunAndWait does.
 bool RunAndWaitInEventLoop(const QString &program, const QString &arguments, int showMode);
+
+// RunAndWaitInEventLoop for a command already split into the program and
+// its arguments, as FindAssociatedCommand gives it.
+bool RunCommandAndWaitInEventLoop(const QStringList &command, int showMode);
+
+enum class RunOutcome { NotStarted, Ended, TimedOut };
+
+// RunAndWaitInEventLoop for a tool that may never end on bad input: after
+// timeoutMs the program and every process it started are stopped, and the
+// answer is TimedOut.
+RunOutcome RunAndWaitAtMost(const QString &program, const QString &arguments, int showMode,
+                            int timeoutMs);
 
 // The folder of a special-folder number; empty text for numbers this
 // platform does not know. CsidlAppData is $XDG_CONFIG_HOME or ~/.config.

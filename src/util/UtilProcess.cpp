@@ -1,6 +1,9 @@
 #include "util/Util.h"
 
+#include "util/DesktopExec.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -91,12 +94,15 @@ QString findDesktopFile(const QString &id)
     return {};
 }
 
-// The value of "Exec" in the "[Desktop Entry]" group, still escaped.
-QString desktopExec(const QString &desktopFile)
+// The keys of the "[Desktop Entry]" group that make its command line: the
+// Exec value, still escaped, and what its field codes stand for.
+QString desktopEntry(const QString &desktopFile, DesktopEntryKeys &keys)
 {
     QFile file(desktopFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    keys.path = desktopFile;
+    QString exec;
     bool inEntry = false;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
@@ -107,67 +113,18 @@ QString desktopExec(const QString &desktopFile)
         if (!inEntry || line.startsWith(u'#'))
             continue;
         const qsizetype eq = line.indexOf(u'=');
-        if (eq > 0 && line.left(eq).trimmed() == QLatin1String("Exec"))
-            return line.mid(eq + 1).trimmed();
-    }
-    return {};
-}
-
-// The program of an Exec value: first the string escapes of desktop files
-// (\s \n \t \r \\), then the first argument, which may be double-quoted with
-// backslash before " ` $ and \.
-QString execProgram(const QString &exec)
-{
-    QString value;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec.at(i);
-        const QChar next = i + 1 < exec.size() ? exec.at(i + 1) : QChar();
-        if (c != u'\\') {
-            value += c;
+        if (eq <= 0)
             continue;
-        }
-        switch (next.unicode()) {
-        case u's':
-            value += u' ';
-            break;
-        case u'n':
-            value += u'\n';
-            break;
-        case u't':
-            value += u'\t';
-            break;
-        case u'r':
-            value += u'\r';
-            break;
-        case u'\\':
-            value += u'\\';
-            break;
-        default:
-            value += c;
-            continue; // not a string escape: left to the quoting rule
-        }
-        ++i;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Exec") && exec.isNull())
+            exec = value;
+        else if (key == QLatin1String("Icon") && keys.icon.isNull())
+            keys.icon = value;
+        else if (key == QLatin1String("Name") && keys.name.isNull())
+            keys.name = value;
     }
-    value = value.trimmed();
-    QString program;
-    if (value.startsWith(u'"')) {
-        for (qsizetype i = 1; i < value.size(); ++i) {
-            const QChar c = value.at(i);
-            if (c == u'"')
-                return program;
-            if (c == u'\\' && i + 1 < value.size())
-                program += value.at(++i);
-            else
-                program += c;
-        }
-        return {}; // unterminated quote: not a usable entry
-    }
-    for (const QChar c : value) {
-        if (c.isSpace())
-            break;
-        program += c;
-    }
-    return program;
+    return exec;
 }
 
 QString resolveProgram(const QString &program)
@@ -184,7 +141,7 @@ QString resolveProgram(const QString &program)
 
 } // namespace
 
-QString FindAssociatedExe(const QString &documentPath)
+QStringList FindAssociatedCommand(const QString &documentPath)
 {
     if (documentPath.isEmpty())
         return {};
@@ -202,7 +159,21 @@ QString FindAssociatedExe(const QString &documentPath)
     const QString desktopFile = findDesktopFile(first);
     if (desktopFile.isEmpty())
         return {};
-    return resolveProgram(execProgram(desktopExec(desktopFile)));
+    DesktopEntryKeys keys;
+    const QString exec = desktopEntry(desktopFile, keys);
+    QStringList command = DesktopExecCommand(exec, document, keys);
+    if (command.isEmpty())
+        return {};
+    command[0] = resolveProgram(command[0]);
+    // The document itself is never the program, whatever the entry says.
+    if (command[0].isEmpty() || QFileInfo(command[0]) == QFileInfo(document))
+        return {};
+    return command;
+}
+
+QString FindAssociatedExe(const QString &documentPath)
+{
+    return FindAssociatedCommand(documentPath).value(0);
 }
 
 QStringList SplitWindowsCommandLine(const QString &arguments)
@@ -271,29 +242,37 @@ QStringList SplitWindowsCommandLine(const QString &arguments)
 
 namespace {
 
-// Starts program as RunAndWait does; -1 when it cannot be started.
-pid_t spawnProgram(const QString &program, const QString &arguments, int showMode)
+// Where a program runs: its own folder, so a relative path is made absolute
+// first; a bare name is looked up on the search path and keeps our folder.
+// False when there is no such program.
+bool locateProgram(const QString &program, QString &exe, QString &folder)
 {
     if (program.isEmpty())
-        return -1;
-    // The program runs in its own folder, so a relative path is made absolute
-    // first; a bare name is looked up on the search path and keeps our folder.
-    QString exe;
-    QString folder;
+        return false;
     if (program.contains(u'/')) {
         const QFileInfo info(program);
         exe = info.absoluteFilePath();
         folder = info.absolutePath();
-    } else {
-        exe = QStandardPaths::findExecutable(program);
-        if (exe.isEmpty())
-            return -1;
+        return true;
     }
+    exe = QStandardPaths::findExecutable(program);
+    return !exe.isEmpty();
+}
+
+// Starts command (the program, then its arguments) as RunAndWait does; -1
+// when it cannot be started. With ownGroup the program leads a process group
+// of its own, so that it can be stopped together with what it starts.
+pid_t spawnCommand(const QStringList &command, int showMode, bool ownGroup = false)
+{
+    QString exe;
+    QString folder;
+    if (command.isEmpty() || !locateProgram(command.first(), exe, folder))
+        return -1;
 
     std::vector<QByteArray> storage;
     storage.push_back(QFile::encodeName(exe));
-    for (const QString &argument : SplitWindowsCommandLine(arguments))
-        storage.push_back(argument.toLocal8Bit());
+    for (qsizetype i = 1; i < command.size(); ++i)
+        storage.push_back(command.at(i).toLocal8Bit());
     std::vector<char *> argv;
     for (QByteArray &arg : storage)
         argv.push_back(arg.data());
@@ -320,7 +299,12 @@ pid_t spawnProgram(const QString &program, const QString &arguments, int showMod
     posix_spawnattr_setsigmask(&attributes, &signals);
     sigfillset(&signals);
     posix_spawnattr_setsigdefault(&attributes, &signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (ownGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attributes, flags);
 
     pid_t pid = 0;
     const int rc =
@@ -330,6 +314,14 @@ pid_t spawnProgram(const QString &program, const QString &arguments, int showMod
     return rc == 0 ? pid : -1;
 }
 
+// The program with the arguments split from an argument text.
+QStringList commandOf(const QString &program, const QString &arguments)
+{
+    if (program.isEmpty())
+        return {};
+    return QStringList{program} + SplitWindowsCommandLine(arguments);
+}
+
 void reap(pid_t pid)
 {
     int status = 0;
@@ -337,36 +329,64 @@ void reap(pid_t pid)
     }
 }
 
-// Spins loop until the child has ended: its process descriptor turns
-// readable then. Kernels without process descriptors get a poll instead.
-void waitInLoop(pid_t pid, QEventLoop &loop)
+// Spins an event loop that leaves user input queued until the child has
+// ended, or until timeoutMs (when not negative) has passed: false then, and
+// the child still runs. Its process descriptor turns readable when it ends;
+// kernels without process descriptors get a poll instead.
+bool waitInLoop(pid_t pid, int timeoutMs)
 {
+    QEventLoop loop;
+    bool timedOut = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    if (timeoutMs >= 0)
+        limit.start(timeoutMs);
+
     const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
     if (pidfd >= 0) {
         QSocketNotifier notifier(pidfd, QSocketNotifier::Read);
         QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         ::close(pidfd);
-        reap(pid);
-        return;
+    } else {
+        constexpr int kPollMs = 50;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, pid] {
+            siginfo_t info{};
+            if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                info.si_pid == pid)
+                loop.quit();
+        });
+        poll.start(kPollMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    constexpr int kPollMs = 50;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, pid] {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR))
-            loop.quit();
-    });
-    poll.start(kPollMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (timedOut)
+        return false;
+    reap(pid);
+    return true;
+}
+
+bool waitForCommand(const QStringList &command, int showMode)
+{
+    const pid_t pid = spawnCommand(command, showMode);
+    if (pid < 0)
+        return false;
+    if (!QCoreApplication::instance())
+        reap(pid);
+    else
+        waitInLoop(pid, -1);
+    return true;
 }
 
 } // namespace
 
 bool RunAndWait(const QString &program, const QString &arguments, int showMode)
 {
-    const pid_t pid = spawnProgram(program, arguments, showMode);
+    const pid_t pid = spawnCommand(commandOf(program, arguments), showMode);
     if (pid < 0)
         return false;
     reap(pid);
@@ -375,16 +395,41 @@ bool RunAndWait(const QString &program, const QString &arguments, int showMode)
 
 bool RunAndWaitInEventLoop(const QString &program, const QString &arguments, int showMode)
 {
-    const pid_t pid = spawnProgram(program, arguments, showMode);
+    return waitForCommand(commandOf(program, arguments), showMode);
+}
+
+bool RunCommandAndWaitInEventLoop(const QStringList &command, int showMode)
+{
+    return waitForCommand(command, showMode);
+}
+
+RunOutcome RunAndWaitAtMost(const QString &program, const QString &arguments, int showMode,
+                            int timeoutMs)
+{
+    const pid_t pid = spawnCommand(commandOf(program, arguments), showMode, true);
     if (pid < 0)
-        return false;
-    if (!QCoreApplication::instance()) {
-        reap(pid);
-        return true;
+        return RunOutcome::NotStarted;
+    bool ended = false;
+    if (QCoreApplication::instance()) {
+        ended = waitInLoop(pid, timeoutMs);
+    } else {
+        QDeadlineTimer deadline(timeoutMs);
+        int status = 0;
+        while (!deadline.hasExpired()) {
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid || (done < 0 && errno != EINTR)) {
+                ended = true;
+                break;
+            }
+            ::usleep(10000);
+        }
     }
-    QEventLoop loop;
-    waitInLoop(pid, loop);
-    return true;
+    if (ended)
+        return RunOutcome::Ended;
+    // The whole group: what the program started goes with it.
+    ::kill(-pid, SIGKILL);
+    reap(pid);
+    return RunOutcome::TimedOut;
 }
 
 } // namespace vx9

@@ -258,6 +258,39 @@ TEST_F(LinkFiles, WithoutAPictureFromGhostscriptTheFileIsStoredAlone)
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
+// A PDF may hold a program that never ends: Ghostscript and what it started
+// are stopped, the file is attached without picture, and the user is told
+// no more than that.
+TEST_F(LinkFiles, GhostscriptThatNeverEndsIsStopped)
+{
+    const QString pids = home.filePath("gs-pids");
+    ASSERT_TRUE(QDir().mkpath(path("gs/bin")));
+    // Begins the picture, starts a child of its own, and never ends.
+    writeScript(path("gs/bin/gs"), "for a in \"$@\"; do case \"$a\" in -sOutputFile=*) "
+                                   "echo partial > \"${a#-sOutputFile=}\";; esac; done\n"
+                                   "sleep 600 & echo $$ $! > '" +
+                                       pids.toUtf8() + "'\nwhile :; do :; done\n");
+    frame->ghostscriptTimeoutMs = 500;
+
+    EXPECT_EQ(drop({desktopFile("ciclo.pdf")}), Qt::LinkAction);
+
+    EXPECT_EQ(lastName(), "CICLO.PDF");
+    EXPECT_TRUE(links().field(QStringLiteral("Image")).isNull());
+    EXPECT_FALSE(QFileInfo::exists(JoinPath(userDataDir(), "Image.jpg")));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    ASSERT_EQ(dialogs.informations.size(), 1);
+    EXPECT_EQ(dialogs.informations[0],
+              "Non è stato possibile creare l'immagine della prima pagina di \"ciclo.pdf\": il "
+              "file è stato allegato senza immagine.");
+    const QStringList started = QString::fromUtf8(readFile(pids)).split(' ');
+    ASSERT_EQ(started.size(), 2);
+    for (const QString &pid : started) {
+        // Gone, or a zombie left for its new parent to reap.
+        const QByteArray stat = readFile("/proc/" + pid.trimmed() + "/stat");
+        EXPECT_TRUE(stat.isEmpty() || stat.contains(") Z ")) << stat.toStdString();
+    }
+}
+
 TEST_F(LinkFiles, TheSystemsGhostscriptMakesAPictureOfTheFirstPage)
 {
     const QString gs = QStandardPaths::findExecutable("gs");
@@ -351,6 +384,22 @@ TEST_F(LinkViewer, ACardOpensItsFileInTheViewerThatIsThenRemoved)
         EXPECT_EQ(tempFiles(), QStringList()) << "the file and its reservation are gone";
     }
     EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+// The desktop's common wrapper entry: the attachment is the viewer's
+// argument, and its bytes, a shell script here, are never run.
+TEST_F(LinkViewer, AWrapperEntryOpensTheFileAndNeverRunsIt)
+{
+    const QString ran = home.filePath("attachment-ran");
+    writeFile(home.path() + "/data/applications/vx9-viewer.desktop",
+              "[Desktop Entry]\nType=Application\nName=Viewer\nExec=sh -c 'cat \"$0\" > \"$1\"' "
+              "%f '" + seenContent.toUtf8() + "'\n");
+    const QByteArray script = "touch '" + ran.toUtf8() + "'\n";
+    addRow(script);
+    doubleClick(0);
+    EXPECT_EQ(readFile(seenContent), script);
+    EXPECT_FALSE(QFileInfo::exists(ran)) << "the attachment was run";
+    EXPECT_EQ(tempFiles(), QStringList());
 }
 
 TEST_F(LinkViewer, WithoutAViewerNothingIsShownAndNothingLeft)

@@ -1,4 +1,5 @@
 #include "support/EnvGuard.h"
+#include "util/DesktopExec.h"
 #include "util/Error.h"
 #include "util/Util.h"
 
@@ -402,6 +403,76 @@ TEST_F(AssociationTest, ProgramOfTheDefaultDesktopEntry)
         EXPECT_EQ(FindAssociatedExe(txt), c.program) << c.exec.toStdString();
     }
 }
+
+// --- desktop entry command lines ------------------------------------------
+
+struct ExecCase
+{
+    const char *name;
+    QByteArray exec; // as it stands in the entry file
+    QStringList command;
+};
+
+void PrintTo(const ExecCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DesktopExecTest : public ::testing::TestWithParam<ExecCase>
+{
+};
+
+const QString kDoc = QStringLiteral("/tmp/vx9 prove/~1A2B \"x\".pdf");
+const QString kUrl = QStringLiteral("file:///tmp/vx9%20prove/~1A2B%20%22x%22.pdf");
+
+// Whatever the line, the document is one argument and never the program,
+// and no shell reads it.
+TEST_P(DesktopExecTest, BuildsTheCommandAsTheDesktopDoes)
+{
+    const DesktopEntryKeys keys{QStringLiteral("viewer-icon"), QStringLiteral("Visore"),
+                                QStringLiteral("/usr/share/applications/viewer.desktop")};
+    EXPECT_EQ(DesktopExecCommand(QString::fromUtf8(GetParam().exec), kDoc, keys),
+              GetParam().command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DesktopExecTest,
+    ::testing::Values(
+        ExecCase{"plain", "evince %f", {"evince", kDoc}},
+        ExecCase{"quoted_program_path",
+                 "\"/opt/Visore PDF/bin/visore\" --pagina=1 %F",
+                 {"/opt/Visore PDF/bin/visore", "--pagina=1", kDoc}},
+        ExecCase{"sh_wrapper_single_quotes",
+                 "sh -c 'exec viewer \"$0\"' %f",
+                 {"sh", "-c", "exec viewer \"$0\"", kDoc}},
+        ExecCase{"sh_wrapper_double_quotes",
+                 "sh -c \"exec viewer \\\\\"\\\\$0\\\\\"\" %f",
+                 {"sh", "-c", "exec viewer \"$0\"", kDoc}},
+        ExecCase{"env", "env FOO=1 GDK_BACKEND=x11 viewer %f",
+                 {"env", "FOO=1", "GDK_BACKEND=x11", "viewer", kDoc}},
+        ExecCase{"flatpak",
+                 "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=evince "
+                 "--file-forwarding org.gnome.Evince @@ %U @@",
+                 {"/usr/bin/flatpak", "run", "--branch=stable", "--arch=x86_64",
+                  "--command=evince", "--file-forwarding", "org.gnome.Evince", "@@", kUrl, "@@"}},
+        ExecCase{"url_in_an_option", "viewer --open=%u", {"viewer", "--open=" + kUrl}},
+        ExecCase{"no_field_code", "viewer --new-window", {"viewer", "--new-window", kDoc}},
+        ExecCase{"icon_name_entry",
+                 "viewer %i %c %k %f",
+                 {"viewer", "--icon", "viewer-icon", "Visore",
+                  "/usr/share/applications/viewer.desktop", kDoc}},
+        ExecCase{"deprecated_codes_dropped", "viewer %d %D %n %N %v %m %f", {"viewer", kDoc}},
+        ExecCase{"percent", "viewer --zoom=100%% %f", {"viewer", "--zoom=100%", kDoc}},
+        ExecCase{"code_in_quotes_is_text", "viewer \"%f\"", {"viewer", "%f", kDoc}},
+        ExecCase{"empty_quoted_argument", "viewer \"\" %f", {"viewer", "", kDoc}},
+        ExecCase{"unbalanced_double_quote", "viewer \"--pagina %f", {}},
+        ExecCase{"unbalanced_single_quote", "sh -c 'exec viewer %f", {}},
+        ExecCase{"trailing_backslash", "viewer %f \\\\", {}},
+        ExecCase{"empty", "", {}},
+        ExecCase{"blanks_only", "   ", {}},
+        ExecCase{"document_as_program", "%f --pagina=1", {}},
+        ExecCase{"empty_program", "\"\" %f", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vx9
