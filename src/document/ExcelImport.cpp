@@ -3,37 +3,54 @@
 #include "memtable/BinFormat.h"
 #include "memtable/MemTable.h"
 #include "util/Error.h"
+#include "util/Util.h"
 
 #include <QDateTime>
-#include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QtEndian>
+
+#include <algorithm>
 #include <cmath>
-#include <freexl.h>
+#include <cstring>
+#include <vector>
 
 namespace vx9 {
 
 namespace {
 
-// Owns an open workbook; FreeXL wants its handle closed whatever happened.
-class Workbook
+// The reader runs as a child process: the spreadsheet library may crash or
+// run away on a damaged file, and must not take the program with it.
+constexpr int kReaderTimeoutMs = 30000;
+// Far beyond any reference workbook; a damaged one may claim more.
+constexpr qsizetype kMaxReaderOutput = qsizetype(256) * 1024 * 1024;
+constexpr unsigned kMaxColumns = 256; // the format's own limit
+constexpr unsigned kMaxRows = 65536;
+
+enum CellType : quint8 { Int = 1, Double = 2, Text = 3, Date = 4, DateTime = 5, Time = 6 };
+
+struct Cell
+{
+    quint32 row;
+    quint32 column;
+    quint8 type;
+    QByteArray value;
+};
+
+// One sheet as the reader gave it: its used range and its non-empty cells,
+// row by row.
+struct Sheet
+{
+    unsigned rows = 0;
+    unsigned columns = 0;
+    std::vector<Cell> cells;
+};
+
+class SheetReader
 {
 public:
-    explicit Workbook(const QString &path) : path_(path)
-    {
-        if (!QFileInfo(path).isFile())
-            fail(QStringLiteral("il file non esiste"));
-        const int rc = freexl_open(QFile::encodeName(path).constData(), &handle_);
-        if (rc != FREEXL_OK)
-            fail(QStringLiteral("non è una cartella di lavoro Excel (.xls) leggibile (errore %1)")
-                     .arg(rc));
-    }
-    ~Workbook()
-    {
-        if (handle_)
-            freexl_close(handle_);
-    }
-    Workbook(const Workbook &) = delete;
-    Workbook &operator=(const Workbook &) = delete;
+    explicit SheetReader(const QString &path) : path_(path) {}
 
     [[noreturn]] void fail(const QString &why) const
     {
@@ -41,59 +58,44 @@ public:
             QStringLiteral("Impossibile leggere il foglio di calcolo \"%1\": %2.").arg(path_, why));
     }
 
-    // Makes sheet `sheet` (from 1) the active one; returns its used rows and
-    // columns.
-    void selectSheet(int sheet, unsigned &rows, unsigned &columns)
+    Sheet read(int sheet)
     {
-        unsigned count = 0;
-        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            fail(QStringLiteral("il file è danneggiato"));
-        if (sheet < 1 || unsigned(sheet) > count)
-            fail(QStringLiteral("il foglio %1 non esiste").arg(sheet));
-        unsigned short cols = 0;
-        if (freexl_select_active_worksheet(handle_, (unsigned short)(sheet - 1)) != FREEXL_OK ||
-            freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
-            fail(QStringLiteral("il foglio %1 non è leggibile").arg(sheet));
-        columns = cols;
+        if (!QFileInfo(path_).isFile())
+            fail(QStringLiteral("il file non esiste"));
+        return parse(runReader(sheet), sheet);
     }
 
     // The cell's value as the text a field takes: null for an empty cell.
-    QString cellText(unsigned row, unsigned column)
+    static QString cellText(const Cell *cell)
     {
-        FreeXL_CellValue cell;
-        const int rc = freexl_get_cell_value(handle_, row, (unsigned short)column, &cell);
-        if (rc == FREEXL_ILLEGAL_CELL_ROW_COL)
+        if (!cell)
             return {};
-        if (rc != FREEXL_OK)
-            fail(QStringLiteral("la cella di riga %1, colonna %2 non è leggibile (errore %3)")
-                     .arg(row + 1)
-                     .arg(column + 1)
-                     .arg(rc));
         const FormatSettings &fmt = FormatSettings::regional();
-        switch (cell.type) {
-        case FREEXL_CELL_INT:
-            return QString::number(cell.value.int_value);
-        case FREEXL_CELL_DOUBLE:
-            return generalNumberText(cell.value.double_value);
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT: {
-            const QString text = QString::fromUtf8(cell.value.text_value);
+        switch (cell->type) {
+        case Int:
+            return QString::number(qFromLittleEndian<qint64>(cell->value.constData()));
+        case Double: {
+            const quint64 bits = qFromLittleEndian<quint64>(cell->value.constData());
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            return generalNumberText(value);
+        }
+        case Text: {
+            const QString text = QString::fromUtf8(cell->value);
             return text.isEmpty() ? QString() : text;
         }
-        case FREEXL_CELL_DATE:
-            return fmt.formatDate(
-                QDate::fromString(QString::fromLatin1(cell.value.text_value), Qt::ISODate));
-        case FREEXL_CELL_DATETIME: {
-            const QDateTime dt = QDateTime::fromString(QString::fromLatin1(cell.value.text_value),
+        case Date:
+            return fmt.formatDate(QDate::fromString(QString::fromLatin1(cell->value), Qt::ISODate));
+        case DateTime: {
+            const QDateTime dt = QDateTime::fromString(QString::fromLatin1(cell->value),
                                                        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             // A date-time at midnight reads as the date alone.
             if (dt.time() == QTime(0, 0))
                 return fmt.formatDate(dt.date());
             return fmt.formatDate(dt.date()) + u' ' + dt.time().toString(fmt.timeFormat);
         }
-        case FREEXL_CELL_TIME:
-            return QTime::fromString(QString::fromLatin1(cell.value.text_value),
-                                     QStringLiteral("HH:mm:ss"))
+        case Time:
+            return QTime::fromString(QString::fromLatin1(cell->value), QStringLiteral("HH:mm:ss"))
                 .toString(fmt.timeFormat);
         default:
             return {};
@@ -101,8 +103,129 @@ public:
     }
 
 private:
+    QByteArray runReader(int sheet) const
+    {
+        const QString reader = JoinPath(programDir(), QStringLiteral("vx9-xls-reader"));
+        if (!QFileInfo(reader).isExecutable())
+            fail(QStringLiteral("manca il programma di lettura \"%1\"").arg(reader));
+        QProcess process;
+        process.setProgram(reader);
+        process.setArguments({QFileInfo(path_).absoluteFilePath(), QString::number(sheet)});
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start();
+        if (!process.waitForStarted(kReaderTimeoutMs))
+            fail(QStringLiteral("impossibile avviare il programma di lettura \"%1\"").arg(reader));
+        QByteArray output;
+        QDeadlineTimer deadline(kReaderTimeoutMs);
+        bool tooLarge = false;
+        while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+            output += process.readAllStandardOutput();
+            if (output.size() > kMaxReaderOutput) {
+                tooLarge = true;
+                break;
+            }
+        }
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(kReaderTimeoutMs);
+            if (tooLarge)
+                fail(QStringLiteral("il foglio è troppo grande"));
+            fail(QStringLiteral("la lettura non è terminata entro %1 secondi")
+                     .arg(kReaderTimeoutMs / 1000));
+        }
+        output += process.readAllStandardOutput();
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            fail(QStringLiteral("il file è danneggiato"));
+        return output;
+    }
+
+    Sheet parse(const QByteArray &bytes, int sheet) const
+    {
+        const QByteArrayView magic("VX9XLS1\n");
+        if (!bytes.startsWith(magic))
+            fail(QStringLiteral("il file è danneggiato"));
+        qsizetype at = magic.size();
+        auto need = [&](qsizetype n) {
+            if (n > bytes.size() - at)
+                fail(QStringLiteral("il file è danneggiato"));
+        };
+        auto word = [&] {
+            need(4);
+            const quint32 value = qFromLittleEndian<quint32>(bytes.constData() + at);
+            at += 4;
+            return value;
+        };
+        Sheet result;
+        bool sized = false;
+        while (true) {
+            need(1);
+            const char tag = bytes.at(at++);
+            if (tag == 'Z')
+                break;
+            if (tag == 'E') {
+                const quint32 what = word();
+                const quint32 a = word();
+                const quint32 b = word();
+                failure(what, a, b, qint32(word()), sheet);
+            }
+            if (tag == 'D' && !sized) {
+                result.rows = word();
+                result.columns = word();
+                if (result.rows > kMaxRows || result.columns > kMaxColumns)
+                    fail(QStringLiteral("il file è danneggiato"));
+                sized = true;
+                continue;
+            }
+            if (tag != 'C' || !sized)
+                fail(QStringLiteral("il file è danneggiato"));
+            Cell cell;
+            cell.row = word();
+            cell.column = word();
+            need(1);
+            cell.type = quint8(bytes.at(at++));
+            const quint32 length = word();
+            need(length);
+            cell.value = bytes.mid(at, length);
+            at += length;
+            const bool inOrder =
+                result.cells.empty() ||
+                std::pair(cell.row, cell.column) >
+                    std::pair(result.cells.back().row, result.cells.back().column);
+            const bool numeric = cell.type == Int || cell.type == Double;
+            if (cell.row >= result.rows || cell.column >= result.columns || !inOrder ||
+                (numeric && length != 8))
+                fail(QStringLiteral("il file è danneggiato"));
+            result.cells.push_back(std::move(cell));
+        }
+        if (!sized)
+            fail(QStringLiteral("il file è danneggiato"));
+        return result;
+    }
+
+    // The reader's own account of why it could not read the sheet.
+    [[noreturn]] void failure(quint32 what, quint32 a, quint32 b, qint32 code, int sheet) const
+    {
+        switch (what) {
+        case 1:
+            fail(QStringLiteral("non è una cartella di lavoro Excel (.xls) leggibile (errore %1)")
+                     .arg(code));
+        case 3:
+            fail(QStringLiteral("il foglio %1 non esiste").arg(sheet));
+        case 4:
+            fail(QStringLiteral("il foglio %1 non è leggibile").arg(sheet));
+        case 5:
+            fail(QStringLiteral("la cella di riga %1, colonna %2 non è leggibile (errore %3)")
+                     .arg(a + 1)
+                     .arg(b + 1)
+                     .arg(code));
+        default:
+            fail(QStringLiteral("il file è danneggiato"));
+        }
+    }
+
     QString path_;
-    const void *handle_ = nullptr;
 };
 
 } // namespace
@@ -148,15 +271,13 @@ QString generalNumberText(double value)
 void ImportWorkbook(const QString &fileName, MemTable &table, int skip, bool append, bool create,
                     int fieldLength, int sheet, bool isId, const QString &saveBin)
 {
-    Workbook book(fileName);
-    unsigned rows = 0, columns = 0;
-    book.selectSheet(sheet, rows, columns);
+    const Sheet data = SheetReader(fileName).read(sheet);
 
     if (!append) {
         table.close();
         if (create) {
             table.clearFields();
-            for (unsigned c = 0; c < columns; ++c) {
+            for (unsigned c = 0; c < data.columns; ++c) {
                 FieldDef d;
                 d.name = QString(QChar(char16_t(65 + c)));
                 d.type = FieldType::String;
@@ -169,13 +290,22 @@ void ImportWorkbook(const QString &fileName, MemTable &table, int skip, bool app
 
     const int fieldCount = table.fieldCount();
     const int firstField = isId ? 1 : 0;
-    for (unsigned row = unsigned(std::max(skip, 0)); row < rows; ++row) {
+    // The cells of the row at hand by column; the reader gives them in order.
+    std::vector<const Cell *> row(data.columns, nullptr);
+    auto cell = data.cells.cbegin();
+    for (unsigned r = 0; r < data.rows; ++r) {
+        std::fill(row.begin(), row.end(), nullptr);
+        for (; cell != data.cells.cend() && cell->row == r; ++cell)
+            row[cell->column] = &*cell;
+        if (r < unsigned(std::max(skip, 0)))
+            continue;
         table.append();
         try {
             for (int p = firstField; p < fieldCount; ++p) {
                 // Field p takes column p (IsId) or p + 1, columns counted from 1.
                 const unsigned column = unsigned(isId ? p - 1 : p);
-                const QString text = book.cellText(row, column);
+                const QString text =
+                    SheetReader::cellText(column < data.columns ? row[column] : nullptr);
                 Field f = table.field(p);
                 if (text.isNull())
                     f.clear();

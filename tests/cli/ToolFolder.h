@@ -46,8 +46,12 @@ struct ToolFolder : ::testing::Test
         programDir = dir.filePath(QStringLiteral("program"));
         ASSERT_TRUE(QDir().mkpath(programDir));
         tool = programDir + QStringLiteral("/vx9dico-tool");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/vx9dico-tool"), tool));
-        QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        // The workbook reader goes with the tool, as in every program folder.
+        for (const char *name : {"vx9dico-tool", "vx9-xls-reader"}) {
+            const QString copy = programDir + u'/' + QString::fromLatin1(name);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/") + name, copy));
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+        }
     }
 
     ToolRun run(const QStringList &args) const { return runTool(tool, args); }

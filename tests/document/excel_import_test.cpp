@@ -209,3 +209,22 @@ TEST(ExcelImport, FailuresNameTheFileAndWriteNoBinaryFile)
     EXPECT_FALSE(refusing.isEditing());
     EXPECT_FALSE(QFileInfo::exists(bin));
 }
+
+// The library crashes on this file: the table keeps what it had.
+TEST(ExcelImport, AReaderThatCrashesLeavesTheTableAsItWas)
+{
+    MemTable t;
+    t.setFields({def("A", FieldType::String, 20)});
+    t.open();
+    t.append();
+    t.field("A").setString(QStringLiteral("prima"));
+    t.post();
+    const QString damaged = fixture("Generi_danneggiato.xls");
+    EXPECT_EQ(importError(damaged, t),
+              QStringLiteral("Impossibile leggere il foglio di calcolo \"%1\": il file è "
+                             "danneggiato.")
+                  .arg(damaged));
+    ASSERT_EQ(t.fieldCount(), 1);
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.field("A").asString(), QStringLiteral("prima"));
+}

@@ -168,3 +168,23 @@ TEST_F(RefData, ADamagedBinaryFileFailsTheSameWay)
     EXPECT_FALSE(dati->Relazioni.isActive());
     EXPECT_FALSE(dati->Generi.isActive());
 }
+
+// A workbook that makes the spreadsheet library crash: its reader ends, the
+// program does not; the message names the file and the rest loads.
+TEST_F(RefData, AWorkbookThatCrashesItsReaderIsADamagedFile)
+{
+    ASSERT_TRUE(QFile::remove(path("Generi.xls")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_FIXTURES "/xls/Generi_danneggiato.xls"),
+                            path("Generi.xls")));
+    auto dati = open();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.first(),
+              QStringLiteral("Impossibile leggere il foglio di calcolo \"%1\": il file è "
+                             "danneggiato.")
+                  .arg(path("Generi.xls")));
+    EXPECT_EQ(dati->Norme.recordCount(), 2);
+    EXPECT_EQ(dati->Relazioni.recordCount(), 12);
+    EXPECT_FALSE(dati->Generi.isActive());
+    EXPECT_FALSE(exists("Generi.bin"));
+    EXPECT_TRUE(dati->TFrontespizio.isEditing()) << "the document is there";
+}
