@@ -24,24 +24,26 @@ namespace {
 // run away on a damaged file, and must not take the program with it.
 constexpr int kReaderTimeoutMs = 30000;
 // Far beyond any reference workbook; a damaged one may claim more.
-constexpr qsizetype kMaxReaderOutput = qsizetype(256) * 1024 * 1024;
+constexpr qsizetype kMaxReaderOutput = qsizetype(64) * 1024 * 1024;
 constexpr unsigned kMaxColumns = 256; // the format's own limit
 constexpr unsigned kMaxRows = 65536;
 
 enum CellType : quint8 { Int = 1, Double = 2, Text = 3, Date = 4, DateTime = 5, Time = 6 };
 
+// A cell's value stays in the reader's output, where it was read.
 struct Cell
 {
     quint32 row;
     quint32 column;
     quint8 type;
-    QByteArray value;
+    QByteArrayView value;
 };
 
 // One sheet as the reader gave it: its used range and its non-empty cells,
 // row by row.
 struct Sheet
 {
+    QByteArray output;
     unsigned rows = 0;
     unsigned columns = 0;
     std::vector<Cell> cells;
@@ -62,7 +64,10 @@ public:
     {
         if (!QFileInfo(path_).isFile())
             fail(QStringLiteral("il file non esiste"));
-        return parse(runReader(sheet), sheet);
+        Sheet result;
+        result.output = runReader(sheet);
+        parse(result, sheet);
+        return result;
     }
 
     // The cell's value as the text a field takes: null for an empty cell.
@@ -141,8 +146,9 @@ private:
         return output;
     }
 
-    Sheet parse(const QByteArray &bytes, int sheet) const
+    void parse(Sheet &result, int sheet) const
     {
+        const QByteArray &bytes = result.output;
         const QByteArrayView magic("VX9XLS1\n");
         if (!bytes.startsWith(magic))
             fail(QStringLiteral("il file è danneggiato"));
@@ -157,7 +163,6 @@ private:
             at += 4;
             return value;
         };
-        Sheet result;
         bool sized = false;
         while (true) {
             need(1);
@@ -187,7 +192,7 @@ private:
             cell.type = quint8(bytes.at(at++));
             const quint32 length = word();
             need(length);
-            cell.value = bytes.mid(at, length);
+            cell.value = QByteArrayView(bytes).sliced(at, length);
             at += length;
             const bool inOrder =
                 result.cells.empty() ||
@@ -201,7 +206,6 @@ private:
         }
         if (!sized)
             fail(QStringLiteral("il file è danneggiato"));
-        return result;
     }
 
     // The reader's own account of why it could not read the sheet.

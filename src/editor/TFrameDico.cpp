@@ -232,7 +232,7 @@ bool TFrameDico::runCommand(const std::function<void()> &command)
     } catch (const Error &e) {
         dialogs_.error(e.message());
     } catch (const std::exception &e) {
-        dialogs_.error(QString::fromLocal8Bit(e.what()));
+        dialogs_.error(ExceptionText(e));
     }
     return false;
 }

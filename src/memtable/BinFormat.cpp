@@ -120,11 +120,13 @@ private:
     {
         const qsizetype kept = end_ - p_;
         const qsizetype capacity = std::max(n, kChunk);
+        // Nothing is kept before the first read, when p_ is still null.
         if (buffer_.size() < capacity) {
             QByteArray bigger(capacity, Qt::Uninitialized);
-            std::memcpy(bigger.data(), p_, size_t(kept));
+            if (kept > 0)
+                std::memcpy(bigger.data(), p_, size_t(kept));
             buffer_.swap(bigger);
-        } else {
+        } else if (kept > 0) {
             std::memmove(buffer_.data(), p_, size_t(kept));
         }
         const qint64 wanted = std::min<qint64>(buffer_.size() - kept, deviceLeft_);

@@ -315,7 +315,9 @@ void WindowEndpoint::accept(QLocalSocket *socket)
     // this signal has returned.
     auto readAvailable = [this, socket, deadline, reader, share] {
         while (socket->bytesAvailable() > 0) {
-            const BusFrameReader::State state = reader->feed(socket->read(reader->missing()));
+            // Never more than is there: read() sets aside all it is asked for.
+            const BusFrameReader::State state = reader->feed(
+                socket->read(qMin<qint64>(reader->missing(), socket->bytesAvailable())));
             if (state == BusFrameReader::State::Invalid ||
                 (reader->frameSize() >= 0 && !share->weighed() &&
                  !share->reserve(reader->frameSize() - kBusHeaderSize))) {

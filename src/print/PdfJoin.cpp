@@ -1,6 +1,7 @@
 #include "print/PdfJoin.h"
 
 #include "util/Error.h"
+#include "util/SystemError.h"
 
 #include <QFile>
 
@@ -8,6 +9,7 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
@@ -41,9 +43,26 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
+// qpdf words its errors in English; the user reads what they mean.
 QString reason(const std::exception &e)
 {
-    return QString::fromLocal8Bit(e.what());
+    if (const auto *system = dynamic_cast<const QPDFSystemError *>(&e))
+        return SystemErrorText(system->getErrno());
+    if (const auto *pdf = dynamic_cast<const QPDFExc *>(&e)) {
+        switch (pdf->getErrorCode()) {
+        case qpdf_e_password:
+            return QStringLiteral("il PDF è protetto da password");
+        case qpdf_e_unsupported:
+            return QStringLiteral("il PDF usa funzioni che non si possono leggere");
+        case qpdf_e_pages:
+            return QStringLiteral("le pagine del PDF non si possono leggere");
+        case qpdf_e_system:
+            return QStringLiteral("errore di sistema");
+        default:
+            return QStringLiteral("il PDF è danneggiato o non è un PDF");
+        }
+    }
+    return ExceptionText(e);
 }
 
 class OutlineBuilder

@@ -19,7 +19,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     } catch (const Error &e) {
         message = e.message();
     } catch (const std::exception &e) {
-        message = QString::fromLocal8Bit(e.what());
+        message = ExceptionText(e);
     }
     if (dialogs_)
         dialogs_->error(message);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <new>
 #include <stdexcept>
 
 namespace vx9 {
@@ -17,5 +18,16 @@ public:
 private:
     QString message_;
 };
+
+// The text the user reads for an exception: the program's own message, or
+// for one of the language's, what it means in the program's words.
+inline QString ExceptionText(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const Error *>(&e))
+        return own->message();
+    if (dynamic_cast<const std::bad_alloc *>(&e))
+        return QStringLiteral("Memoria insufficiente per completare l'operazione.");
+    return QStringLiteral("Errore interno del programma: %1").arg(QString::fromLocal8Bit(e.what()));
+}
 
 } // namespace vx9

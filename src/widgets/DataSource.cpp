@@ -191,7 +191,7 @@ bool DataSource::run(const std::function<void()> &action)
     } catch (const Error &e) {
         reportError(e.message());
     } catch (const std::exception &e) {
-        reportError(QString::fromLocal8Bit(e.what()));
+        reportError(ExceptionText(e));
     }
     return false;
 }

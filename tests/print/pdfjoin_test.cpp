@@ -138,8 +138,9 @@ TEST_F(PdfJoinTest, UnreadableAttachmentsAreLeftOutAndReported)
                  attachment(good, QStringLiteral("BUONO.PDF"))},
                 out, info);
     ASSERT_EQ(r.skipped.size(), 2);
-    EXPECT_TRUE(r.skipped[0].contains(QStringLiteral("\"ROTTO.PDF\"")))
-        << r.skipped[0].toStdString();
+    EXPECT_EQ(r.skipped[0], QStringLiteral("Il file allegato \"ROTTO.PDF\" non è un PDF leggibile "
+                                           "(il PDF è danneggiato o non è un PDF): non è stato "
+                                           "unito alla stampa."));
     EXPECT_TRUE(r.skipped[1].contains(QStringLiteral("\"VUOTO.PDF\"")))
         << r.skipped[1].toStdString();
     EXPECT_EQ(r.pages, 4);
