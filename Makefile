@@ -21,7 +21,9 @@ test: build
 # The whole suite once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a folder of its own; optimised a little and
 # with line tables only, so that it builds and runs in reasonable time.
-SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+# Freed memory is filled with garbage, so that Qt's own code, which is not
+# instrumented, crashes when it reads an object we deleted under it.
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:max_free_fill_size=65536:free_fill_byte=190 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 test-sanitize: deps
 	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVX9_SANITIZE=ON >/dev/null

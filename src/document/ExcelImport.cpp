@@ -6,9 +6,10 @@
 #include "util/Util.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -118,20 +119,33 @@ private:
         process.setArguments({QFileInfo(path_).absoluteFilePath(), QString::number(sheet)});
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        process.start();
-        if (!process.waitForStarted(kReaderTimeoutMs))
-            fail(QStringLiteral("impossibile avviare il programma di lettura \"%1\"").arg(reader));
+
+        // The windows keep painting while it reads; what the user does waits.
         QByteArray output;
-        QDeadlineTimer deadline(kReaderTimeoutMs);
         bool tooLarge = false;
-        while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-            process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
             output += process.readAllStandardOutput();
             if (output.size() > kMaxReaderOutput) {
                 tooLarge = true;
-                break;
+                loop.quit();
             }
-        }
+        });
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                loop.quit();
+        });
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(kReaderTimeoutMs);
+        process.start();
+        if (process.state() != QProcess::NotRunning)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+        if (process.error() == QProcess::FailedToStart)
+            fail(QStringLiteral("impossibile avviare il programma di lettura \"%1\"").arg(reader));
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(kReaderTimeoutMs);

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 using namespace vx9;
@@ -285,9 +287,17 @@ TEST_F(LinkFiles, GhostscriptThatNeverEndsIsStopped)
     const QStringList started = QString::fromUtf8(readFile(pids)).split(' ');
     ASSERT_EQ(started.size(), 2);
     for (const QString &pid : started) {
-        // Gone, or a zombie left for its new parent to reap.
-        const QByteArray stat = readFile("/proc/" + pid.trimmed() + "/stat");
-        EXPECT_TRUE(stat.isEmpty() || stat.contains(") Z ")) << stat.toStdString();
+        // Gone, or a zombie left for its new parent to reap, once the signal
+        // has been taken.
+        const QString statFile = "/proc/" + pid.trimmed() + "/stat";
+        auto ended = [&] {
+            const QByteArray stat = readFile(statFile);
+            return stat.isEmpty() || stat.contains(") Z ");
+        };
+        QDeadlineTimer limit(20000);
+        while (!ended() && !limit.hasExpired())
+            QThread::msleep(10);
+        EXPECT_TRUE(ended()) << readFile(statFile).toStdString();
     }
 }
 
