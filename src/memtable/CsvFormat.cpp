@@ -3,6 +3,7 @@
 #include "memtable/MemTable.h"
 #include "util/Error.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace vx9 {
@@ -556,14 +557,16 @@ void ReadCsvIntoTable(const QByteArray &csv, MemTable &table)
     // Columns: -1 for a column read past.
     QVector<int> columns;
     if (haveHeader) {
+        // The first field of each display name, without regard to case.
+        QHash<QString, int> byDisplayName;
+        byDisplayName.reserve(table.fieldCount());
+        for (int i = table.fieldCount() - 1; i >= 0; --i)
+            byDisplayName[table.fields()[i].displayName().toCaseFolded()] = i;
         qsizetype pos = 0;
         while (pos < header.size()) {
             bool isNull;
             const QString name = nextValue(header, pos, isNull);
-            int found = -1;
-            for (int i = 0; i < table.fieldCount() && found < 0; ++i)
-                if (table.fields()[i].displayName().compare(name, Qt::CaseInsensitive) == 0)
-                    found = i;
+            int found = byDisplayName.value(name.toCaseFolded(), -1);
             if (found >= 0 && table.fields()[found].kind != FieldKind::Data)
                 found = -1;
             columns << found;

@@ -395,8 +395,9 @@ int MemTable::addField(const FieldDef &def)
     requireClosed(*store_, name_);
     if (fieldIndex(def.name) >= 0)
         throw Error(QStringLiteral("%1: il campo '%2' è definito due volte").arg(name_, def.name));
+    // One entry more, not the whole index again: a reader may add thousands.
     store_->fields.push_back(def);
-    store_->rebuildNames();
+    store_->byName.insert(def.name.toLower(), int(store_->fields.size()) - 1);
     return int(store_->fields.size()) - 1;
 }
 
