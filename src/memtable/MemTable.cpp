@@ -785,6 +785,13 @@ void MemTable::beginRecord(bool atCurrent)
 {
     requireActive();
     checkBrowseMode();
+    // A number past the 32-bit range could be saved but never read back.
+    for (const FieldDef &d : store_->fields)
+        if (d.type == FieldType::AutoInc && d.isStored() && store_->autoInc >= INT32_MAX)
+            throw Error(QStringLiteral("%1: la numerazione automatica del campo '%2' è arrivata "
+                                       "al limite (%3): impossibile aggiungere altre righe.")
+                            .arg(name_, d.name)
+                            .arg(INT32_MAX));
     // Only an insertion needs the current record; appending must not sort
     // the whole table for every new record.
     if (atCurrent)

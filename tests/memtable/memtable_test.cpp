@@ -40,6 +40,29 @@ QStringList names(MemTable &t)
 
 } // namespace
 
+// The last number a file can hold: the next record is refused, so that no
+// saved file carries a number its reader refuses.
+TEST(MemTable, AutoIncStopsAtTheLastThirtyTwoBitNumber)
+{
+    MemTable t(QStringLiteral("TQuadri"));
+    makeTable(t);
+    t.append();
+    t.field("Id").setInteger(2147483646);
+    t.post();
+    add(t, "ultima", 1);
+    EXPECT_EQ(t.field("Id").asLargeInt(), 2147483647);
+    try {
+        t.append();
+        ADD_FAILURE() << "numbered past the 32-bit range";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("TQuadri: la numerazione automatica del campo 'Id' è "
+                                              "arrivata al limite (2147483647): impossibile "
+                                              "aggiungere altre righe."));
+    }
+    EXPECT_EQ(t.state(), MemTable::State::Browse);
+    EXPECT_EQ(t.recordCount(), 2);
+}
+
 TEST(MemTable, AutoIncStartsAtZeroAndCancelledRecordDoesNotConsume)
 {
     MemTable t;
