@@ -20,7 +20,15 @@ struct Reply
 {
     MemTable table{QStringLiteral("RispostaVX9")};
 
-    Reply(TDati &dati, const QByteArray &csv) { dati.ConvertCSVToDataSet(csv, table, true); }
+    // Text without field definitions is no exchange text, whatever its
+    // first line: taken as a header, it would make a table of nothing.
+    Reply(TDati &dati, const QByteArray &csv)
+    {
+        dati.ConvertCSVToDataSet(csv, table, true);
+        if (table.fieldCount() == 0)
+            throw Error(QStringLiteral("I dati ricevuti da VX9 non sono un testo di scambio "
+                                       "leggibile: mancano le definizioni dei campi."));
+    }
 
     // The stored column of that name, -1 when the reply has none.
     int column(const QString &name) const

@@ -205,21 +205,23 @@ TEST_F(Recupera, EachKindComesFromTheCompanionIntoTheSavedDocument)
 TEST_F(Recupera, NoReplyInTimeOrAnUnreadableOneWritesNothing)
 {
     const QString bad = writeFile("bad.csv", "non è un testo di scambio");
-    Companion vx9(tool, {"--dichiarazione", bad});
+    Companion vx9(tool, {"--dichiarazione", bad, "--materiali", bad});
     ASSERT_FALSE(vx9.line("VX9 in ascolto: handle").isEmpty()) << vx9.errors().constData();
     const QString doc = document("doc.dcx");
 
     EnvGuard shortWait("VX9_RECUPERA_ATTESA_MS", QStringLiteral("300"));
-    const ToolRun late = run({"recupera", doc, "--tipo", "2", "-o", path("late.dcx")});
+    const ToolRun late = run({"recupera", doc, "--tipo", "1", "-o", path("late.dcx")});
     EXPECT_EQ(late.exitCode, 1);
     EXPECT_TRUE(late.err.contains("in tempo")) << late.err.constData();
     EXPECT_FALSE(QFileInfo::exists(path("late.dcx")));
-    EXPECT_TRUE(vx9.line("richiesta tipo 2 da").endsWith("nessun dato di questo tipo"));
+    EXPECT_TRUE(vx9.line("richiesta tipo 1 da").endsWith("nessun dato di questo tipo"));
 
-    const ToolRun unreadable = run({"recupera", doc, "--tipo", "3", "-o", path("bad.dcx")});
-    EXPECT_EQ(unreadable.exitCode, 1);
-    EXPECT_FALSE(unreadable.err.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(path("bad.dcx")));
+    for (const char *kind : {"3", "2"}) {
+        const ToolRun unreadable = run({"recupera", doc, "--tipo", kind, "-o", path("bad.dcx")});
+        EXPECT_EQ(unreadable.exitCode, 1) << kind;
+        EXPECT_TRUE(unreadable.err.contains("testo di scambio")) << unreadable.err.constData();
+        EXPECT_FALSE(QFileInfo::exists(path("bad.dcx"))) << kind;
+    }
 }
 
 TEST_F(Recupera, TheCompanionKeepsItsPlaceAndTidiesUpWhenStopped)

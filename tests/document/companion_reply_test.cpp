@@ -221,6 +221,11 @@ TEST_F(CompanionReply, AReplyThatCannotBeAppliedLeavesTheDocumentUnchanged)
         {1, unreadable, ""},      {2, unreadable, ""},
         {3, unreadable, ""},      {3, fourColumns, "non hanno la colonna \"TipoImpianto\""},
         {1, badBoolean, "forse"},
+        // Not exchange text at all: no header of field definitions.
+        {2, "hello world", "non sono un testo di scambio"},
+        {2, QByteArray("\x8f\x13\xe2\x7f\r\n\x01\x02,\x03\r\n\xff\xfe", 14),
+         "non sono un testo di scambio"},
+        {1, empty, ""},
     };
     for (const auto &c : cases) {
         const auto before = document();
