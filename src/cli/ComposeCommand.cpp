@@ -116,6 +116,7 @@ int runCompose(const QStringList &args)
         CollectingDialogs messages;
         NullProgress progress;
         TDati dati(&messages);
+        dati.RicordaDatiImpresa = false; // the installer's settings stay as they are
         CoverPages pages(dati.TFrontespizio);
         dati._FrameDico = &pages;
         DocumentFile document(dati, messages, progress);

@@ -106,6 +106,7 @@ int runPrintTool(int argc, char **argv)
     CollectingDialogs referenceMessages, messages;
     NullProgress progress;
     TDati dati(&referenceMessages);
+    dati.RicordaDatiImpresa = false; // the installer's settings stay as they are
     DocumentFile document(dati, messages, progress);
     const bool read = document.Apri(QFileInfo(args.document).absoluteFilePath());
     for (const QString &m : messages.messages)

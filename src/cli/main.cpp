@@ -72,6 +72,9 @@ struct OpenDocument
     NullProgress progress;
     TDati dati{&referenceMessages};
     DocumentFile document{dati, messages, progress};
+
+    // The tool reads documents; the installer's settings stay as they are.
+    OpenDocument() { dati.RicordaDatiImpresa = false; }
 };
 
 int dump(const QString &path)

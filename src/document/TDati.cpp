@@ -497,6 +497,8 @@ void TDati::TDicoBeforePost(MemTable &table)
 template <typename Keys>
 void TDati::rememberCompanyData(MemTable &table, const QString &section, const Keys &keys)
 {
+    if (!RicordaDatiImpresa)
+        return;
     try {
         writeCompanyData(settingsPath(), section, keys, table);
     } catch (const Error &e) {

@@ -36,6 +36,11 @@ public:
 
     bool Modificato = false;
     FrameDicoView *_FrameDico = nullptr;
+    // The declarations' company data are written back into the settings
+    // file as they are stored; false for a program that only reads or
+    // converts documents (the command-line tool), which must leave the
+    // installer's settings as they are.
+    bool RicordaDatiImpresa = true;
 
     // Document tables, saved in the document file in this order.
     MemTable TFrontespizio{QStringLiteral("TFrontespizio")};

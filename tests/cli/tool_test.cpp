@@ -227,3 +227,29 @@ TEST_F(Tool, ComposedExtremeNumbersReopenAndOnesBeyondAreRefused)
         EXPECT_FALSE(QFile::exists(path("doc.DCX")));
     }
 }
+
+// The tool reads documents for scripts; the company data a declaration
+// brings must not replace the installer's own in the settings file.
+TEST_F(Tool, CommandsThatReadADocumentLeaveTheSettingsAlone)
+{
+    const QString settings = programDir + QStringLiteral("/VX9Dico.ini");
+    const QByteArray installer = "[Dico]\r\nDitta=Impianti Bianchi\r\nIscrizioneCCIAA=S\r\n"
+                                 "[Logo]\r\nAdatta=N\r\n";
+    {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(installer);
+    }
+    const QString example = QStringLiteral(VX9_SOURCE_DIR "/examples/Negozio.DCX");
+    const QList<QStringList> commands = {
+        {"dump", example},
+        {"resave", example, path("copia.DCX")},
+        {"print", example, "-o", path("stampa.pdf")},
+        {"recupera", example, "--tipo", "1", "-o", path("recuperato.DCX")},
+    };
+    for (const QStringList &command : commands) {
+        const ToolRun r = run(command);
+        EXPECT_NE(r.exitCode, -1) << command.first().toStdString();
+        EXPECT_EQ(readFile(settings), installer) << command.first().toStdString();
+    }
+}
