@@ -39,8 +39,8 @@ bench: deps
 	@scripts/run-bench $(BUILD)-bench
 
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz $(CMAKE_GEN) -DVX9_FUZZ=ON >/dev/null
-	@cmake --build $(BUILD)-fuzz -j $(JOBS)
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz $(CMAKE_GEN) -DVX9_FUZZ=ON -DVX9_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
 	@echo "fuzzers in $(BUILD)-fuzz/fuzz; run one with its corpus, e.g. $(BUILD)-fuzz/fuzz/fuzz_dcx fuzz/corpus/fuzz_dcx"
 
 format:
