@@ -7,6 +7,7 @@
 #include "util/Util.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTime>
 #include <algorithm>
 #include <array>
@@ -101,10 +102,20 @@ bool isNested(FieldType type)
            type == FieldType::DataSet;
 }
 
-// The temporary table's fields, from the section's stored definitions.
-void defineFields(pugi::xml_node fielddefs, MemTable &tmp)
+// More rows than any declaration holds; a file that claims more is refused
+// before it can take the machine's memory.
+constexpr int kMaxSectionRows = 100000;
+
+// The temporary table's fields, from the section's stored definitions. Only
+// the fields the document's table has are kept in its rows: the others would
+// be dropped anyway and cost a value in every row. They go to `passedOver`,
+// a table of one row at a time, where their values are still checked.
+void defineFields(pugi::xml_node fielddefs, MemTable &tmp, const MemTable &table,
+                  MemTable &passedOver)
 {
+    QVector<FieldDef> others;
     QVector<FieldDef> defs;
+    QSet<QString> seen;
     for (pugi::xml_node def = fielddefs.first_child(); def; def = def.next_sibling()) {
         if (def.type() != pugi::node_element)
             continue;
@@ -125,9 +136,18 @@ void defineFields(pugi::xml_node fielddefs, MemTable &tmp)
         const qint64 width = wholeNumber(def.attribute("displaywidth"), "displaywidth", true);
         d.displayWidth = int(std::clamp<qint64>(width, 0, std::numeric_limits<int>::max()));
         d.readOnly = qstrcmp(def.attribute("readonly").value(), "true") == 0;
-        defs << d;
+        const QString key = d.name.toLower();
+        if (seen.contains(key))
+            fail(QStringLiteral("%1: il campo '%2' è definito due volte").arg(tmp.name(), d.name));
+        seen.insert(key);
+        const int inTable = table.fieldIndex(d.name);
+        if (inTable >= 0 && table.fields()[inTable].isStored())
+            defs << d;
+        else
+            others << d;
     }
-    tmp.setFields(defs); // raises on a repeated name
+    tmp.setFields(defs);
+    passedOver.setFields(others);
 }
 
 bool fitsType(FieldType type, qint64 n)
@@ -305,20 +325,29 @@ void readField(pugi::xml_node element, MemTable &tmp)
     assignText(field, fromCp1252(bytes));
 }
 
-void readRows(pugi::xml_node recorddata, MemTable &tmp)
+void readRows(pugi::xml_node recorddata, MemTable &tmp, MemTable &passedOver,
+              const QString &section)
 {
     if (!recorddata)
         return;
     qint64 count = 0;
     if (!parseInteger(text(recorddata.attribute("count").value()), count) || count <= 0)
         return;
+    int rows = 0;
     for (pugi::xml_node row = recorddata.first_child(); row; row = row.next_sibling()) {
         if (row.type() != pugi::node_element)
             continue;
+        if (++rows > kMaxSectionRows)
+            fail(QStringLiteral("Sezione %1 con più di %2 righe").arg(section).arg(kMaxSectionRows));
         tmp.append();
-        for (pugi::xml_node f = row.first_child(); f; f = f.next_sibling())
-            if (f.type() == pugi::node_element)
-                readField(f, tmp);
+        passedOver.append();
+        for (pugi::xml_node f = row.first_child(); f; f = f.next_sibling()) {
+            if (f.type() != pugi::node_element)
+                continue;
+            const bool kept = passedOver.fieldIndex(text(f.attribute("name").value())) < 0;
+            readField(f, kept ? tmp : passedOver);
+        }
+        passedOver.cancel();
         tmp.post();
     }
 }
@@ -487,9 +516,12 @@ void ConvertXMLToDataSet(const pugi::xml_document &doc, const QString &section, 
     const pugi::xml_node fielddefs = findElement(node, QByteArrayLiteral("fielddefs"));
     if (!fielddefs)
         fail(QStringLiteral("Sezione %1 senza definizione dei campi").arg(section));
-    defineFields(fielddefs, tmp);
+    MemTable passedOver(QStringLiteral("XML2DataSet"));
+    passedOver.disableControls();
+    defineFields(fielddefs, tmp, table, passedOver);
     tmp.open();
-    readRows(findElement(node, QByteArrayLiteral("recorddata")), tmp);
+    passedOver.open();
+    readRows(findElement(node, QByteArrayLiteral("recorddata")), tmp, passedOver, section);
     replaceRows(tmp, table);
 }
 

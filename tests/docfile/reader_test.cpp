@@ -371,3 +371,35 @@ TEST(Base64, DecodesAsTheLenientStandardDecoderDoes)
             << seed;
     }
 }
+
+// A file may declare any shape. Fields the table does not have are passed
+// over (their values still checked), and a section of more rows than any
+// declaration holds is refused, the table keeping its record.
+TEST_F(Reader, ShapesBeyondAnyDeclarationCostNothingOrAreRefused)
+{
+    define({def("A", FieldType::String, 10)});
+    QByteArray defs = fielddef("A", "string", 10);
+    QByteArray values = "<field name=\"A\" value=\"uno\"/>\r\n";
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray name = "X" + QByteArray::number(i);
+        defs += fielddef(name.constData(), "string", 20);
+        values += "<field name=\"" + name + "\" value=\"v\"/>\r\n";
+    }
+    read(document(defs, row(values)));
+    EXPECT_EQ(table.recordCount(), 1);
+    EXPECT_EQ(value("A").toString(), QStringLiteral("uno"));
+    EXPECT_THROW(read(document(defs, row("<field name=\"Y\" value=\"mai definito\"/>\r\n"))),
+                 Error)
+        << "a value of a field never declared still fails the section";
+
+    QByteArray rows;
+    for (int i = 0; i < 100001; ++i)
+        rows += "<row/>";
+    try {
+        read(document(fielddef("A", "string", 10), rows, 100001));
+        ADD_FAILURE() << "100,001 rows read";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Sezione Sezione con più di 100000 righe"));
+    }
+    EXPECT_EQ(value("A").toString(), QStringLiteral("uno"));
+}
