@@ -161,9 +161,7 @@ PdfJoinResult JoinPdf(const QVector<PdfPart> &parts, const QString &outputPath, 
             if (pages.empty())
                 throw Error(QStringLiteral("nessuna pagina"));
         } catch (const std::exception &e) {
-            const QString why = dynamic_cast<const Error *>(&e)
-                                    ? static_cast<const Error &>(e).message()
-                                    : reason(e);
+            const QString why = reason(e);
             if (part.attachment) {
                 result.skipped << skippedMessage(part, why);
                 continue;
