@@ -316,7 +316,8 @@ Contents parse(Reader &r)
                 values[i] = readValue(r, valueClass(c.fields[i].type));
                 break;
             case kRepeated:
-                if (n == 0 || !c.rows.back()[i].isValid())
+                // The previous record keeps no trailing nulls.
+                if (n == 0 || i >= c.rows.back().size() || !c.rows.back()[i].isValid())
                     r.damaged(QStringLiteral("il record %1 non è valido").arg(n + 1));
                 values[i] = c.rows.back()[i]; // shares the text, no copy
                 break;
@@ -324,6 +325,7 @@ Contents parse(Reader &r)
                 r.damaged(QStringLiteral("il record %1 non è valido").arg(n + 1));
             }
         }
+        dropTrailingNulls(values);
         c.rows.push_back(std::move(values));
     }
     if (!r.atEnd())

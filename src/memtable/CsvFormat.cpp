@@ -20,6 +20,9 @@ const QString kTableDefEnd = QStringLiteral("@@TABLEDEF END@@");
 const QString kIndexDefStart = QStringLiteral("@@INDEXDEF START@@");
 const QString kIndexDefEnd = QStringLiteral("@@INDEXDEF END@@");
 constexpr int kFileVersion = 251;
+// Far beyond any real table of a declaration; a text of more rows is refused
+// before any of them is built.
+constexpr qsizetype kMaxRows = 100000;
 
 const char *const kTypeNames[fieldTypeCount] = {
     "Unknown",      "String",      "SmallInt",      "Integer",
@@ -577,6 +580,15 @@ void ReadCsvIntoTable(const QByteArray &csv, MemTable &table)
     }
     if (columns.isEmpty())
         throw Error(QStringLiteral("Couldnt determine field count for load."));
+
+    qsizetype rows = 0;
+    for (qsizetype i = next; i < lines.size(); ++i)
+        rows += lines[i].isEmpty() ? 0 : 1;
+    if (rows > kMaxRows)
+        throw Error(QStringLiteral("Il testo CSV ha %1 righe di dati, più delle %2 che possono "
+                                   "essere lette.")
+                        .arg(rows)
+                        .arg(kMaxRows));
 
     table.open();
     for (; next < lines.size(); ++next) {

@@ -197,9 +197,20 @@ QVariant convertText(const FieldDef &def, const QString &text, const FormatSetti
 
 // ---------------------------------------------------------------- RecordRef
 
+void dropTrailingNulls(QVector<QVariant> &values)
+{
+    qsizetype n = values.size();
+    while (n > 0 && !values[n - 1].isValid())
+        --n;
+    if (n == values.size())
+        return;
+    values.resize(n);
+    values.squeeze();
+}
+
 QVariant RecordRef::value(int field) const
 {
-    return field >= 0 && field < record_.values.size() ? record_.values[field] : QVariant();
+    return record_.at(field);
 }
 
 QVariant RecordRef::value(const QString &field) const
@@ -585,7 +596,7 @@ const std::vector<Record *> &MemTable::order() const
         if (!keys.empty()) {
             const auto less = [&](Record *a, Record *b) {
                 for (const auto &[i, vc] : keys) {
-                    const int c = compareValues(a->values[i], b->values[i], vc, caseInsensitive);
+                    const int c = compareValues(a->at(i), b->at(i), vc, caseInsensitive);
                     if (c != 0)
                         return descending ? c > 0 : c < 0;
                 }
@@ -752,7 +763,7 @@ bool MemTable::locate(const QString &field, const QVariant &value, bool caseInse
     const QVariant wanted = value.isValid() ? convertFieldValue(def, value) : QVariant();
     const auto &o = order();
     for (int i = 0; i < int(o.size()); ++i)
-        if (compareValues(o[i]->values[f], wanted, valueClass(def.type), caseInsensitive) == 0) {
+        if (compareValues(o[i]->at(f), wanted, valueClass(def.type), caseInsensitive) == 0) {
             setCurrent(i);
             eof_ = bof_ = false;
             return true;
@@ -831,6 +842,7 @@ void MemTable::edit()
         return;
     }
     buffer_ = *current_;
+    buffer_.values.resize(fieldCount());
     state_ = State::Edit;
     modified_ = false;
     emitIfEnabled(&MemTable::stateChanged);
@@ -856,6 +868,7 @@ void MemTable::post()
         else if (d.type == FieldType::AutoInc && buffer_.values[i].isValid())
             store_->autoInc = std::max(store_->autoInc, buffer_.values[i].toLongLong());
     }
+    dropTrailingNulls(buffer_.values);
 
     if (state_ == State::Insert) {
         auto rec = std::make_unique<Record>();
@@ -943,13 +956,15 @@ void MemTable::appendRecords(std::vector<QVector<QVariant>> rows)
     auto &recs = store_->records;
     recs.reserve(recs.size() + rows.size());
     for (auto &values : rows) {
-        if (values.size() != n)
+        if (values.size() > n)
             values.resize(n);
         for (int i : unstored)
-            values[i] = QVariant();
+            if (i < values.size())
+                values[i] = QVariant();
         for (int i : autoIncs)
-            if (values[i].isValid())
+            if (i < values.size() && values[i].isValid())
                 store_->autoInc = std::max(store_->autoInc, values[i].toLongLong());
+        dropTrailingNulls(values);
         auto rec = std::make_unique<Record>();
         rec->id = store_->nextId++;
         rec->values = std::move(values);

@@ -13,13 +13,23 @@ namespace vx9 {
 class MemTable;
 struct TableStore;
 
-// One stored record: a value per field of the table (calculated fields keep
-// an unused slot so that positions match the field list).
+// One stored record: a value per field of the table, by position (calculated
+// fields keep an unused slot). Trailing nulls are not kept, so an empty
+// value costs nothing: a slot past the end of `values` is null.
 struct Record
 {
     quint64 id = 0;
     QVector<QVariant> values;
+
+    const QVariant &at(int field) const
+    {
+        static const QVariant null;
+        return field >= 0 && field < values.size() ? values[field] : null;
+    }
 };
+
+// Drops the trailing nulls of a record's values and the room they took.
+void dropTrailingNulls(QVector<QVariant> &values);
 
 // Read access to one record without moving any cursor (filters, indexes).
 class RecordRef

@@ -212,6 +212,9 @@ TEST_F(CompanionReply, AReplyThatCannotBeAppliedLeavesTheDocumentUnchanged)
     const QByteArray fourColumns =
         companionCsv({"Committente", "Comune", "Indirizzo", "DescrLavori"}, {{"a", "b", "c", "d"}});
     const QByteArray badBoolean = companionCsv({"Committente", "Adatta"}, {{"Rossi", "forse"}});
+    QByteArray tooLong = companionCsv(kArticoli, {});
+    for (int i = 0; i < 100001; ++i)
+        tooLong += "\"CAVO\",\"Prysmian\"\r\n";
     const struct
     {
         quint32 kind;
@@ -226,6 +229,7 @@ TEST_F(CompanionReply, AReplyThatCannotBeAppliedLeavesTheDocumentUnchanged)
         {2, QByteArray("\x8f\x13\xe2\x7f\r\n\x01\x02,\x03\r\n\xff\xfe", 14),
          "non sono un testo di scambio"},
         {1, empty, ""},
+        {2, tooLong, "più delle 100000"},
     };
     for (const auto &c : cases) {
         const auto before = document();

@@ -1,6 +1,7 @@
 #include "document/TDati.h"
 #include "memtable/CsvFormat.h"
 #include "memtable/MemTable.h"
+#include "support/HeapInUse.h"
 #include "util/Error.h"
 
 #include <QRandomGenerator>
@@ -311,6 +312,39 @@ TEST(CsvFormat, FailureMessages)
     EXPECT_EQ(csvError(""), "Couldnt determine field count for load.");
     EXPECT_EQ(csvError(start + "\"@@TABLEDEF END@@\"\r\n"),
               "Couldnt determine field count for load.");
+    // Far more rows than any table of a declaration, however short.
+    QByteArray rows = kDefinitionsAB + "\"A\",\"B\",\r\n";
+    for (int i = 0; i < 100001; ++i)
+        rows += "x\r\n";
+    EXPECT_EQ(csvError(rows),
+              "Il testo CSV ha 100001 righe di dati, più delle 100000 che possono essere lette.");
+    rows.chop(3);
+    EXPECT_EQ(csvError(rows), "(no error)") << "100,000 rows are read";
+}
+
+// A small text that declares a wide table of short rows: 1,000 fields and
+// 20,000 rows in about 110 KB cost memory in proportion to the text.
+TEST(CsvFormat, AWideTableOfShortRowsCostsWhatItsTextHolds)
+{
+    QByteArray csv = "\"@@TABLEDEF START@@\"\r\n";
+    QByteArray header;
+    for (int i = 0; i < 1000; ++i) {
+        csv += "\"F" + QByteArray::number(i) + "=String,20,,,10\"\r\n";
+        header += "F" + QByteArray::number(i) + ",";
+    }
+    csv += "\"@@TABLEDEF END@@\"\r\n" + header + "\r\n";
+    for (int i = 0; i < 20000; ++i)
+        csv += "v,\r\n";
+    const std::optional<qint64> before = test::heapInUse();
+    MemTable t;
+    ReadCsvIntoTable(csv, t);
+    EXPECT_EQ(t.fieldCount(), 1000);
+    EXPECT_EQ(t.recordCount(), 20000);
+    t.last();
+    EXPECT_EQ(t.field(0).asString(), QStringLiteral("v"));
+    EXPECT_TRUE(t.field(999).isNull());
+    if (before)
+        EXPECT_LT(*test::heapInUse() - *before, 8 * 1024 * 1024);
 }
 
 TEST(CsvFormat, EveryTypeNameIsWrittenAndTheRefusedOnesAreNotRead)

@@ -1,4 +1,5 @@
 #include "memtable/MemTable.h"
+#include "support/HeapInUse.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,74 @@ TEST(MemTableBulk, IndexOrderHoldsForRecordsLoadedInOrderAndOutOfIt)
         seen << t.field("Codice").asString();
     EXPECT_EQ(seen, QStringList({"", "a", "A", "B", "b", "c"}))
         << "null first; equal texts without regard to case by the next field";
+}
+
+// A record keeps no empty values past its last one; whatever the slot, a
+// value reads, edits, sorts and is found the same.
+TEST(MemTableBulk, TrailingEmptyValuesReadEditSortAndLocateAsAnyOther)
+{
+    MemTable t(QStringLiteral("T"));
+    t.setFields({def("A", FieldType::String, 10), def("B", FieldType::Integer),
+                 def("C", FieldType::String, 10)});
+    t.open();
+    t.append();
+    t.field(QStringLiteral("A")).setString(QStringLiteral("uno"));
+    t.field(QStringLiteral("C")).setString(QStringLiteral("zeta"));
+    t.post();
+    t.append();
+    t.field(QStringLiteral("A")).setString(QStringLiteral("due"));
+    t.post();
+
+    t.edit();
+    EXPECT_TRUE(t.field(QStringLiteral("C")).isNull());
+    t.field(QStringLiteral("C")).setString(QStringLiteral("alfa"));
+    t.field(QStringLiteral("B")).setInteger(7);
+    t.post();
+    EXPECT_EQ(t.field(QStringLiteral("C")).asString(), QStringLiteral("alfa"));
+    EXPECT_EQ(t.field(QStringLiteral("B")).asInteger(), 7);
+
+    t.first();
+    t.edit();
+    t.field(QStringLiteral("C")).clear();
+    t.post();
+    EXPECT_TRUE(t.field(QStringLiteral("C")).isNull());
+    EXPECT_EQ(t.field(QStringLiteral("A")).asString(), QStringLiteral("uno"));
+
+    t.sortOn(QStringLiteral("C"));
+    t.first();
+    EXPECT_EQ(t.field(QStringLiteral("A")).asString(), QStringLiteral("uno")) << "null sorts first";
+    t.next();
+    EXPECT_EQ(t.field(QStringLiteral("A")).asString(), QStringLiteral("due"));
+    EXPECT_TRUE(t.locate(QStringLiteral("C"), QVariant()));
+    EXPECT_EQ(t.field(QStringLiteral("A")).asString(), QStringLiteral("uno"));
+    EXPECT_TRUE(t.locate(QStringLiteral("C"), QStringLiteral("alfa")));
+    EXPECT_EQ(t.field(QStringLiteral("A")).asString(), QStringLiteral("due"));
+}
+
+// A wide table of mostly empty records costs about what its values hold:
+// 1,000 fields by 20,000 records with one value each, which held in full
+// would take some 480 MB.
+TEST(MemTableBulk, EmptyValuesCostNextToNothing)
+{
+    const std::optional<qint64> before = test::heapInUse();
+    if (!before)
+        GTEST_SKIP() << "the heap is not visible under the sanitizers";
+    QVector<FieldDef> defs;
+    for (int i = 0; i < 1000; ++i)
+        defs << def(qPrintable(QStringLiteral("F%1").arg(i)), FieldType::String, 20);
+    MemTable t(QStringLiteral("Larga"));
+    t.setFields(defs);
+    t.open();
+    t.disableControls();
+    for (int r = 0; r < 20000; ++r) {
+        t.append();
+        t.field(0).setString(QStringLiteral("v"));
+        t.post();
+    }
+    std::vector<QVector<QVariant>> rows(2000, QVector<QVariant>(1000));
+    for (auto &row : rows)
+        row[1] = QStringLiteral("w");
+    t.appendRecords(std::move(rows));
+    EXPECT_EQ(t.recordCount(), 22000);
+    EXPECT_LT(*test::heapInUse() - *before, 16 * 1024 * 1024);
 }
