@@ -151,7 +151,7 @@ template <typename Parse> bool DocumentFile::load(const QString &lNomeFile, Pars
         ~Loading() { dati.endLoading(); }
     } loading{dati_};
 
-    pugi::xml_document doc;
+    ParsedDocument doc;
     bool readable = false;
     try {
         readable = parse(doc);
@@ -194,12 +194,12 @@ template <typename Parse> bool DocumentFile::load(const QString &lNomeFile, Pars
 bool DocumentFile::Apri(const QString &lNomeFile)
 {
     return load(lNomeFile,
-                [&](pugi::xml_document &doc) { return parseDocumentFile(lNomeFile, doc); });
+                [&](ParsedDocument &doc) { return parseDocumentFile(lNomeFile, doc); });
 }
 
 bool DocumentFile::ApriDati(const QByteArray &bytes, const QString &lNomeFile)
 {
-    return load(lNomeFile, [&](pugi::xml_document &doc) { return parseDocumentBytes(bytes, doc); });
+    return load(lNomeFile, [&](ParsedDocument &doc) { return parseDocumentBytes(bytes, doc); });
 }
 
 } // namespace vx9

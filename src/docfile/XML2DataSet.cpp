@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -101,6 +102,9 @@ bool isNested(FieldType type)
     return type == FieldType::ADT || type == FieldType::Array || type == FieldType::Reference ||
            type == FieldType::DataSet;
 }
+
+// Starts a CDATA text that stands for decoded bytes set aside.
+constexpr char kReferenceMark = '\x01';
 
 // More rows than any declaration holds; a file that claims more is refused
 // before it can take the machine's memory.
@@ -251,11 +255,18 @@ void assignText(Field field, QString value)
 // The payload of a field element: its first child in written form, without
 // the CDATA markers, decoded as Base64. Characters outside the Base64
 // alphabet (the line breaks among them) are skipped by the decoder.
-QByteArray payload(pugi::xml_node element)
+QByteArray payload(pugi::xml_node element, const ParsedDocument &doc)
 {
     const pugi::xml_node first = element.first_child();
     if (first.type() == pugi::node_cdata) {
         const char *v = first.value();
+        if (doc.referencesPayloads && v[0] == kReferenceMark) {
+            qint64 i = -1;
+            if (!parseInteger(text(v + 1), i) || i < 0 || quint64(i) >= doc.payloads.size())
+                fail(QStringLiteral("Contenuto del campo %1 non valido")
+                         .arg(text(element.attribute("name").value())));
+            return doc.payloads[size_t(i)];
+        }
         return decodeBase64Skipping(v, qsizetype(std::strlen(v)));
     }
     if (first.type() == pugi::node_pcdata) {
@@ -284,7 +295,7 @@ QByteArray payload(pugi::xml_node element)
              .arg(text(element.attribute("name").value())));
 }
 
-void readField(pugi::xml_node element, MemTable &tmp)
+void readField(pugi::xml_node element, MemTable &tmp, const ParsedDocument &doc)
 {
     const pugi::xml_attribute name = element.attribute("name");
     const pugi::xml_attribute value = element.attribute("value");
@@ -305,7 +316,7 @@ void readField(pugi::xml_node element, MemTable &tmp)
         assignText(field, QString());
         return;
     }
-    const QByteArray bytes = payload(element);
+    const QByteArray bytes = payload(element, doc);
     // One Windows-1252 character per byte: the size counts either.
     if (bytes.size() != n)
         fail(QStringLiteral("Dimensione del campo %1 errata").arg(field.name()));
@@ -326,7 +337,7 @@ void readField(pugi::xml_node element, MemTable &tmp)
 }
 
 void readRows(pugi::xml_node recorddata, MemTable &tmp, MemTable &passedOver,
-              const QString &section)
+              const QString &section, const ParsedDocument &doc)
 {
     if (!recorddata)
         return;
@@ -345,7 +356,7 @@ void readRows(pugi::xml_node recorddata, MemTable &tmp, MemTable &passedOver,
             if (f.type() != pugi::node_element)
                 continue;
             const bool kept = passedOver.fieldIndex(text(f.attribute("name").value())) < 0;
-            readField(f, kept ? tmp : passedOver);
+            readField(f, kept ? tmp : passedOver, doc);
         }
         passedOver.cancel();
         tmp.post();
@@ -418,31 +429,38 @@ void replaceRows(MemTable &tmp, MemTable &table)
 
 } // namespace
 
-QByteArray decodeBase64Skipping(const char *text, qsizetype size)
-{
-    // Attachments run to hundreds of megabytes. A lookup table with a path
-    // for whole groups of four characters decodes them several times faster
-    // than a character-class test per character, whose branches random data
-    // keeps mispredicting.
-    static const std::array<signed char, 256> kValue = [] {
-        std::array<signed char, 256> t;
-        t.fill(-1);
-        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int i = 0; i < 64; ++i)
-            t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
-        return t;
-    }();
+namespace {
 
-    QByteArray out(size / 4 * 3 + 3, Qt::Uninitialized);
-    auto *o = reinterpret_cast<unsigned char *>(out.data());
-    const auto *const begin = o;
+// Attachments run to hundreds of megabytes. A lookup table with a path for
+// whole groups of four characters decodes them several times faster than a
+// character-class test per character, whose branches random data keeps
+// mispredicting.
+const std::array<signed char, 256> kBase64Value = [] {
+    std::array<signed char, 256> t;
+    t.fill(-1);
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+    return t;
+}();
+
+} // namespace
+
+void Base64Stream::feed(const char *text, qsizetype size)
+{
+    const qsizetype need = used_ + size / 4 * 3 + 3;
+    if (need > out_.size())
+        out_.resize(std::max(need, out_.isEmpty() ? need : out_.size() * 2));
+    auto *const begin = reinterpret_cast<unsigned char *>(out_.data());
+    auto *o = begin + used_;
     const auto *p = reinterpret_cast<const unsigned char *>(text);
     const auto *const end = p + size;
-    quint32 bits = 0;
-    int count = 0;
+    quint32 bits = bits_;
+    int count = count_;
     while (p < end) {
         if (count == 0 && end - p >= 4) {
-            const int a = kValue[p[0]], b = kValue[p[1]], c = kValue[p[2]], d = kValue[p[3]];
+            const int a = kBase64Value[p[0]], b = kBase64Value[p[1]], c = kBase64Value[p[2]],
+                      d = kBase64Value[p[3]];
             if ((a | b | c | d) >= 0) {
                 const quint32 v =
                     quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
@@ -454,7 +472,7 @@ QByteArray decodeBase64Skipping(const char *text, qsizetype size)
                 continue;
             }
         }
-        const int v = kValue[*p++];
+        const int v = kBase64Value[*p++];
         if (v < 0)
             continue;
         bits = bits << 6 | quint32(v);
@@ -465,49 +483,407 @@ QByteArray decodeBase64Skipping(const char *text, qsizetype size)
             bits &= (1u << count) - 1;
         }
     }
-    out.truncate(o - begin);
-    return out;
+    used_ = o - begin;
+    bits_ = bits;
+    count_ = count;
 }
 
-bool parseDocumentFile(const QString &path, pugi::xml_document &doc)
+QByteArray Base64Stream::finish()
+{
+    out_.truncate(used_);
+    // Room grown ahead of a long text is given back.
+    if (out_.capacity() - used_ > (1 << 16))
+        out_.squeeze();
+    used_ = 0;
+    bits_ = 0;
+    count_ = 0;
+    return std::exchange(out_, QByteArray());
+}
+
+QByteArray decodeBase64Skipping(const char *text, qsizetype size)
+{
+    Base64Stream stream;
+    stream.feed(text, size);
+    return stream.finish();
+}
+
+namespace {
+
+// A CDATA text of at least this many bytes is decoded as it is read.
+constexpr qsizetype kPayloadInline = 1 << 16;
+constexpr qint64 kPieceSize = 1 << 20;
+
+// The text of a document, read a piece at a time, copied into the parser's
+// buffer with every long CDATA text (and every one that starts with the
+// reference mark) replaced by the mark and the number of its decoded bytes.
+// The lexical states are XML's: character data, tags with their quoted
+// attribute values, comments, processing instructions and CDATA sections.
+// A document type declaration, or "<!" starting anything else, stops the
+// copy: such text is parsed as it stands.
+class PayloadSplitter
+{
+public:
+    PayloadSplitter(char *out, qsizetype room, std::vector<QByteArray> &payloads)
+        : out_(out), room_(room), payloads_(payloads)
+    {}
+
+    // False when the text is one this copy does not handle.
+    bool feed(const char *p, qsizetype n)
+    {
+        const char *const end = p + n;
+        while (p < end && !stopped_) {
+            switch (state_) {
+            case State::Content: {
+                const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+                const char *stop = lt ? lt + 1 : end;
+                put(p, stop - p);
+                p = stop;
+                if (lt)
+                    state_ = State::Open;
+                break;
+            }
+            case State::Open:
+                if (*p == '!') {
+                    state_ = State::Bang;
+                    matched_ = 0;
+                } else if (*p == '?') {
+                    state_ = State::Instruction;
+                    matched_ = 0;
+                } else {
+                    state_ = State::Tag;
+                    break; // the byte belongs to the tag
+                }
+                put(p++, 1);
+                break;
+            case State::Bang: {
+                // "<!--" or "<![CDATA[", matched a byte at a time.
+                static const char cdata[] = "[CDATA[";
+                if (matched_ == 0 && *p == '-') {
+                    matched_ = -1;
+                } else if (matched_ == -1) {
+                    if (*p != '-')
+                        return stop();
+                    state_ = State::Comment;
+                    matched_ = 0;
+                } else if (matched_ >= 0 && *p == cdata[matched_]) {
+                    if (++matched_ == 7) {
+                        put(p++, 1);
+                        beginCdata();
+                        break;
+                    }
+                } else {
+                    return stop();
+                }
+                put(p++, 1);
+                break;
+            }
+            case State::Comment:
+                // Ends at "-->"; `matched_` counts the dashes just seen.
+                if (*p == '>' && matched_ >= 2) {
+                    state_ = State::Content;
+                } else if (*p == '-') {
+                    ++matched_;
+                } else {
+                    const char *dash =
+                        static_cast<const char *>(std::memchr(p, '-', size_t(end - p)));
+                    const char *stop = dash ? dash : end;
+                    put(p, stop - p);
+                    p = stop;
+                    matched_ = 0;
+                    break;
+                }
+                put(p++, 1);
+                break;
+            case State::Instruction:
+                if (*p == '>' && matched_ == 1)
+                    state_ = State::Content;
+                matched_ = *p == '?' ? 1 : 0;
+                put(p++, 1);
+                break;
+            case State::Tag:
+                if (*p == '"' || *p == '\'')
+                    state_ = *p == '"' ? State::DoubleQuoted : State::SingleQuoted;
+                else if (*p == '>')
+                    state_ = State::Content;
+                put(p++, 1);
+                break;
+            case State::DoubleQuoted:
+            case State::SingleQuoted: {
+                const char q = state_ == State::DoubleQuoted ? '"' : '\'';
+                const char *close = static_cast<const char *>(std::memchr(p, q, size_t(end - p)));
+                const char *stop = close ? close + 1 : end;
+                put(p, stop - p);
+                p = stop;
+                if (close)
+                    state_ = State::Tag;
+                break;
+            }
+            case State::Cdata:
+                if (*p == '>' && matched_ >= 2) {
+                    endCdata();
+                    ++p;
+                } else if (*p == ']') {
+                    ++matched_;
+                    content(p++, 1);
+                } else {
+                    const char *bracket =
+                        static_cast<const char *>(std::memchr(p, ']', size_t(end - p)));
+                    const char *stop = bracket ? bracket : end;
+                    content(p, stop - p);
+                    p = stop;
+                    matched_ = 0;
+                }
+                break;
+            }
+        }
+        return !stopped_;
+    }
+
+    // The length of the text copied; false when it did not end where the
+    // copy could follow it (inside a CDATA text the copy set aside).
+    bool finish(qsizetype &length)
+    {
+        if (stopped_ || (state_ == State::Cdata && decoding_))
+            return false;
+        length = used_;
+        return true;
+    }
+
+private:
+    enum class State {
+        Content,
+        Open,
+        Bang,
+        Comment,
+        Instruction,
+        Tag,
+        DoubleQuoted,
+        SingleQuoted,
+        Cdata
+    };
+
+    bool stop()
+    {
+        stopped_ = true;
+        return false;
+    }
+
+    void put(const char *p, qsizetype n)
+    {
+        // Only short texts that start with the reference mark can make the
+        // copy longer than the text; such a text is parsed as it stands.
+        if (n > room_ - used_) {
+            stopped_ = true;
+            return;
+        }
+        std::memcpy(out_ + used_, p, size_t(n));
+        used_ += n;
+    }
+
+    void beginCdata()
+    {
+        state_ = State::Cdata;
+        matched_ = 0;
+        contentStart_ = used_;
+        decoding_ = false;
+    }
+
+    // The CDATA text is copied until it proves long; from then on it goes
+    // to the decoder, the part copied first taken back.
+    void content(const char *p, qsizetype n)
+    {
+        if (decoding_) {
+            stream_.feed(p, n);
+            return;
+        }
+        put(p, n);
+        if (used_ - contentStart_ >= kPayloadInline)
+            divert();
+    }
+
+    void divert()
+    {
+        stream_.feed(out_ + contentStart_, used_ - contentStart_);
+        used_ = contentStart_;
+        decoding_ = true;
+    }
+
+    void endCdata()
+    {
+        // The "]]" before the closing ">" went in as text: the decoder skips
+        // them, the copy drops them.
+        if (!decoding_) {
+            used_ -= 2;
+            if (used_ > contentStart_ && out_[contentStart_] == kReferenceMark)
+                divert();
+        }
+        if (decoding_) {
+            payloads_.push_back(stream_.finish());
+            const QByteArray mark = kReferenceMark + QByteArray::number(payloads_.size() - 1);
+            put(mark.constData(), mark.size());
+            decoding_ = false;
+        }
+        put("]]>", 3);
+        state_ = State::Content;
+        matched_ = 0;
+    }
+
+    char *const out_;
+    const qsizetype room_;
+    std::vector<QByteArray> &payloads_;
+    qsizetype used_ = 0;
+    State state_ = State::Content;
+    int matched_ = 0;
+    bool stopped_ = false;
+    qsizetype contentStart_ = 0;
+    bool decoding_ = false;
+    Base64Stream stream_;
+};
+
+// Text in UTF-16 or UTF-32 (a byte-order mark, or a zero byte among the
+// first four) is parsed as it stands; everything else is UTF-8 or Latin-1,
+// where markup is ASCII.
+bool asciiMarkup(const char *data, qsizetype size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    if (size >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
+        return false;
+    for (qsizetype i = 0; i < std::min<qsizetype>(size, 4); ++i)
+        if (p[i] == 0)
+            return false;
+    return true;
+}
+
+char *parserBuffer(qint64 size)
+{
+    if (size <= 0 || quint64(size) > std::numeric_limits<size_t>::max())
+        return nullptr;
+    return static_cast<char *>(pugi::get_memory_allocation_function()(size_t(size)));
+}
+
+struct BufferOwner
+{
+    char *buffer;
+    ~BufferOwner()
+    {
+        if (buffer)
+            pugi::get_memory_deallocation_function()(buffer);
+    }
+};
+
+// Parses `length` bytes of `buffer`, which the parser then owns.
+bool parseOwned(BufferOwner &owner, qsizetype length, ParsedDocument &doc)
+{
+    if (!looksLikeXml(owner.buffer, size_t(length)))
+        return false;
+    char *buffer = std::exchange(owner.buffer, nullptr);
+    return parsed(doc.xml->load_buffer_inplace_own(buffer, size_t(length), kParseOptions,
+                                                   pugi::encoding_auto),
+                  *doc.xml);
+}
+
+// The text split from a reader of pieces: `read(dst, max)` gives the next
+// bytes (0 at the end, -1 on an error). Nothing is parsed when the text
+// cannot be split; `split` then stays false.
+template <typename Read>
+bool parseSplit(qint64 size, Read read, ParsedDocument &doc, bool &split)
+{
+    split = false;
+    BufferOwner owner{parserBuffer(size)};
+    if (!owner.buffer)
+        return false;
+    // The copy is written into a buffer as large as the whole text, of
+    // which only the part written is ever touched.
+    PayloadSplitter splitter(owner.buffer, size, doc.payloads);
+    QByteArray piece(qsizetype(std::min(size, kPieceSize)), Qt::Uninitialized);
+    qint64 total = 0;
+    bool first = true;
+    while (true) {
+        const qint64 n = read(piece.data(), piece.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (first && !asciiMarkup(piece.constData(), qsizetype(n)))
+            return true; // not split
+        first = false;
+        total += n;
+        if (total > size || !splitter.feed(piece.constData(), qsizetype(n)))
+            return true;
+    }
+    qsizetype length = 0;
+    if (total != size || !splitter.finish(length))
+        return true;
+    split = true;
+    doc.referencesPayloads = true;
+    return parseOwned(owner, length, doc);
+}
+
+bool parseWhole(const char *data, qsizetype size, ParsedDocument &doc)
+{
+    doc.payloads.clear();
+    doc.referencesPayloads = false;
+    if (!looksLikeXml(data, size_t(size)))
+        return false;
+    return parsed(doc.xml->load_buffer(data, size_t(size), kParseOptions, pugi::encoding_auto),
+                  *doc.xml);
+}
+
+} // namespace
+
+ParsedDocument::ParsedDocument() : xml(std::make_unique<pugi::xml_document>()) {}
+ParsedDocument::~ParsedDocument() = default;
+
+bool parseDocumentFile(const QString &path, ParsedDocument &doc)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const qint64 size = file.size();
-    if (size <= 0 || quint64(size) > std::numeric_limits<size_t>::max())
-        return false;
-    // The parser owns the buffer and parses it in place.
-    auto *buffer = static_cast<char *>(pugi::get_memory_allocation_function()(size_t(size)));
-    if (!buffer)
+    bool split = false;
+    const bool ok = parseSplit(
+        size, [&](char *dst, qint64 max) { return file.read(dst, max); }, doc, split);
+    if (split || !ok)
+        return ok && split;
+    // Read whole, the parser's own buffer parsed in place.
+    doc.payloads.clear();
+    doc.referencesPayloads = false;
+    BufferOwner owner{parserBuffer(size)};
+    if (!owner.buffer || !file.seek(0))
         return false;
     qint64 done = 0;
     while (done < size) {
-        const qint64 n = file.read(buffer + done, size - done);
+        const qint64 n = file.read(owner.buffer + done, size - done);
         if (n <= 0)
             break;
         done += n;
     }
-    if (done != size || !looksLikeXml(buffer, size_t(size))) {
-        pugi::get_memory_deallocation_function()(buffer);
+    if (done != size)
         return false;
-    }
-    return parsed(
-        doc.load_buffer_inplace_own(buffer, size_t(size), kParseOptions, pugi::encoding_auto), doc);
+    return parseOwned(owner, qsizetype(size), doc);
 }
 
-bool parseDocumentBytes(const QByteArray &bytes, pugi::xml_document &doc)
+bool parseDocumentBytes(const QByteArray &bytes, ParsedDocument &doc)
 {
-    if (!looksLikeXml(bytes.constData(), size_t(bytes.size())))
-        return false;
-    return parsed(doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions,
-                                  pugi::encoding_auto),
-                  doc);
+    qint64 at = 0;
+    bool split = false;
+    const bool ok = parseSplit(
+        bytes.size(),
+        [&](char *dst, qint64 max) {
+            const qint64 n = std::min<qint64>(max, bytes.size() - at);
+            std::memcpy(dst, bytes.constData() + at, size_t(n));
+            at += n;
+            return n;
+        },
+        doc, split);
+    if (split || !ok)
+        return ok && split;
+    return parseWhole(bytes.constData(), bytes.size(), doc);
 }
 
-void ConvertXMLToDataSet(const pugi::xml_document &doc, const QString &section, MemTable &table)
+void ConvertXMLToDataSet(const ParsedDocument &doc, const QString &section, MemTable &table)
 {
-    const pugi::xml_node node = findElement(doc.document_element(), section.toUtf8());
+    const pugi::xml_node node = findElement(doc.xml->document_element(), section.toUtf8());
     if (!node)
         return;
 
@@ -521,7 +897,7 @@ void ConvertXMLToDataSet(const pugi::xml_document &doc, const QString &section, 
     defineFields(fielddefs, tmp, table, passedOver);
     tmp.open();
     passedOver.open();
-    readRows(findElement(node, QByteArrayLiteral("recorddata")), tmp, passedOver, section);
+    readRows(findElement(node, QByteArrayLiteral("recorddata")), tmp, passedOver, section, doc);
     replaceRows(tmp, table);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -11,14 +13,31 @@ namespace vx9 {
 
 class MemTable;
 
+// A parsed document file. Long CDATA payloads (the attachments) are decoded
+// from Base64 while the file is read in pieces; the parsed text keeps only a
+// reference to them, so the file's text is never held whole beside the
+// bytes it encodes.
+struct ParsedDocument
+{
+    ParsedDocument();
+    ~ParsedDocument();
+    ParsedDocument(const ParsedDocument &) = delete;
+    ParsedDocument &operator=(const ParsedDocument &) = delete;
+
+    std::unique_ptr<pugi::xml_document> xml;
+    std::vector<QByteArray> payloads; // decoded, by reference number
+    bool referencesPayloads = false;  // CDATA texts that start with 0x01 are references
+};
+
 // Parses a whole document file. False when the file cannot be read, is not
 // XML, or has no root element. Besides well-formed XML it takes a raw "&",
 // "<" or ">" inside a quoted attribute value as an ordinary character, and
 // leaves an "&" that starts no known entity as it is, as the files of earlier
-// versions of the program need. The file is parsed in place: its text is
-// held once, and attachments are decoded straight out of it.
-bool parseDocumentFile(const QString &path, pugi::xml_document &doc);
-bool parseDocumentBytes(const QByteArray &bytes, pugi::xml_document &doc);
+// versions of the program need. The file is read a piece at a time; text in
+// an encoding other than UTF-8 or Latin-1, or with a document type
+// declaration, is read whole and parsed as it stands.
+bool parseDocumentFile(const QString &path, ParsedDocument &doc);
+bool parseDocumentBytes(const QByteArray &bytes, ParsedDocument &doc);
 
 // Reads one section of a parsed document file into `table`.
 //
@@ -30,11 +49,26 @@ bool parseDocumentBytes(const QByteArray &bytes, pugi::xml_document &doc);
 // same name. A missing section leaves the table as it was. Raises vx9::Error
 // (or any error of the table's events) when the section cannot be read; the
 // table is then left for the caller to empty.
-void ConvertXMLToDataSet(const pugi::xml_document &doc, const QString &section, MemTable &table);
+void ConvertXMLToDataSet(const ParsedDocument &doc, const QString &section, MemTable &table);
 
 // Base64 text to bytes, skipping every character outside the standard
 // alphabet (line breaks, padding, anything stray); bits left over at the end
 // are dropped.
 QByteArray decodeBase64Skipping(const char *text, qsizetype size);
+
+// The same decoding fed a piece at a time: the bytes are those of the
+// pieces decoded as one text.
+class Base64Stream
+{
+public:
+    void feed(const char *text, qsizetype size);
+    QByteArray finish();
+
+private:
+    QByteArray out_;
+    qsizetype used_ = 0;
+    quint32 bits_ = 0;
+    int count_ = 0;
+};
 
 } // namespace vx9

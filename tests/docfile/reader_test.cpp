@@ -2,6 +2,8 @@
 #include "memtable/MemTable.h"
 #include "util/Error.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -65,7 +67,7 @@ struct Reader : ::testing::Test
 
     void read(const QByteArray &text, const char *section = "Sezione")
     {
-        pugi::xml_document doc;
+        ParsedDocument doc;
         ASSERT_TRUE(parseDocumentBytes(text, doc));
         ConvertXMLToDataSet(doc, QString::fromLatin1(section), table);
     }
@@ -339,7 +341,7 @@ TEST_F(Reader, ErrorsOfTheEventsFailTheSection)
 
 TEST(DocumentParser, RefusesWhatIsNotADocument)
 {
-    pugi::xml_document doc;
+    ParsedDocument doc;
     EXPECT_FALSE(parseDocumentBytes(QByteArray(), doc));
     EXPECT_FALSE(parseDocumentBytes("just text", doc));
     EXPECT_FALSE(parseDocumentBytes(QByteArray("\xff\xd8\xff\xe0<a/>", 8), doc));
@@ -369,6 +371,11 @@ TEST(Base64, DecodesAsTheLenientStandardDecoderDoes)
             text.chop(qsizetype(seed % 4)); // ends inside a group
         EXPECT_EQ(decodeBase64Skipping(text.constData(), text.size()), QByteArray::fromBase64(text))
             << seed;
+        // Fed in pieces cut anywhere, the bytes are the same.
+        Base64Stream stream;
+        for (qsizetype at = 0, piece = seed % 5; at < text.size(); at += piece, piece = piece % 7 + 1)
+            stream.feed(text.constData() + at, std::min(piece, text.size() - at));
+        EXPECT_EQ(stream.finish(), QByteArray::fromBase64(text)) << seed;
     }
 }
 
@@ -402,4 +409,80 @@ TEST_F(Reader, ShapesBeyondAnyDeclarationCostNothingOrAreRefused)
         EXPECT_EQ(e.message(), QStringLiteral("Sezione Sezione con più di 100000 righe"));
     }
     EXPECT_EQ(value("A").toString(), QStringLiteral("uno"));
+}
+
+// Long payloads are decoded while the text is read and set aside; the
+// parsed text keeps a reference. What the sections read is the same
+// whatever the text's encoding and wherever markup-like text stands.
+TEST(DocumentParser, LongPayloadsAreSetAsideAndReadTheSame)
+{
+    QByteArray big(300000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7919) >> 5);
+    const QByteArray small = "piccolo";
+    // A short text that starts with the mark is decoded as any other.
+    const QByteArray marked = "<field name=\"M\" size=\"3\"><![CDATA[\x01" +
+                              QByteArray("abc").toBase64() + "]]></field>\r\n";
+    const QByteArray defs = fielddef("B", "blob") + fielddef("S", "blob") +
+                            fielddef("M", "blob") + fielddef("T", "string", 60);
+    const QByteArray tricky = "<!-- <![CDATA[ non è un payload ]]> -->\r\n"
+                              "<?nota <![CDATA[ nemmeno questo ]]> ?>\r\n";
+    const QByteArray rows =
+        row(tricky + payloadField("B", big) + payloadField("S", small) + marked +
+            "<field name=\"T\" value=\"a<![CDATA[b]]>c\"/>\r\n");
+    const QByteArray utf8 = document(defs, rows);
+    QString utf16Text = QString::fromUtf8(utf8);
+    utf16Text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    QByteArray utf16("\xff\xfe");
+    utf16 += QByteArray(reinterpret_cast<const char *>(utf16Text.utf16() + 1),
+                        (utf16Text.size() - 1) * 2);
+    QByteArray doctype = utf8;
+    doctype.replace("<VX9_Dico>", "<!DOCTYPE VX9_Dico>\n<VX9_Dico>");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.DCX"));
+    const struct
+    {
+        const char *label;
+        QByteArray text;
+        bool fromFile;
+        size_t setAside;
+    } cases[] = {{"UTF-8", utf8, false, 2},     {"UTF-8 file", utf8, true, 2},
+                 {"UTF-16", utf16, false, 0},   {"UTF-16 file", utf16, true, 0},
+                 {"DOCTYPE", doctype, true, 0}};
+    for (const auto &c : cases) {
+        ParsedDocument doc;
+        if (c.fromFile) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.text);
+            f.close();
+            ASSERT_TRUE(parseDocumentFile(path, doc)) << c.label;
+        } else {
+            ASSERT_TRUE(parseDocumentBytes(c.text, doc)) << c.label;
+        }
+        EXPECT_EQ(doc.payloads.size(), c.setAside) << c.label;
+        MemTable t(QStringLiteral("T"));
+        t.setFields({def("B", FieldType::Blob), def("S", FieldType::Blob),
+                     def("M", FieldType::Blob), def("T", FieldType::String, 60)});
+        t.open();
+        ConvertXMLToDataSet(doc, QStringLiteral("Sezione"), t);
+        ASSERT_EQ(t.recordCount(), 1) << c.label;
+        EXPECT_TRUE(t.field(QStringLiteral("B")).asBytes() == big) << c.label;
+        EXPECT_EQ(t.field(QStringLiteral("S")).asBytes(), small) << c.label;
+        EXPECT_EQ(t.field(QStringLiteral("M")).asBytes(), QByteArray("abc")) << c.label;
+        EXPECT_EQ(t.field(QStringLiteral("T")).asString(), QStringLiteral("a<![CDATA[b]]>c"))
+            << c.label;
+    }
+}
+
+// A long payload left open at the end of the text is no document.
+TEST(DocumentParser, AnUnendedLongPayloadIsRefused)
+{
+    QByteArray text = "<VX9_Dico><a><![CDATA[" + QByteArray(100000, 'A');
+    ParsedDocument doc;
+    EXPECT_FALSE(parseDocumentBytes(text, doc));
+    text += "]]></a></VX9_Dico>";
+    EXPECT_TRUE(parseDocumentBytes(text, doc));
+    EXPECT_EQ(doc.payloads.size(), 1u);
 }
