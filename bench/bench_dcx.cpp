@@ -5,10 +5,11 @@
 // the plainest way: encode them to Base64 in memory and write the text to a
 // file (save); read that file and decode it (open).
 //
-// Times come from Google Benchmark; the ratios (target: at most 2) follow.
-// Peak memory is measured in a fresh child process per phase, from the
-// kernel's high-water mark of resident memory (target: at most 3 times the
-// attachment bytes).
+// Times come from Google Benchmark; the ratios (target: at most 2) follow,
+// and opening and saving once against coreutils' base64 encoding and then
+// decoding the same bytes (target: at most 1). Peak memory is measured in a
+// fresh child process per phase, from the kernel's high-water mark of
+// resident memory (target: at most 1.5 times the attachment bytes).
 
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
@@ -142,6 +143,48 @@ void BM_OpenDocument(benchmark::State &state)
     });
 }
 
+// Opening the document and saving it again, as an installer who opens a
+// declaration to correct it does.
+void BM_OpenAndSave(benchmark::State &state)
+{
+    if (!QFile::exists(scratch("doc.DCX")))
+        savedDocument().file.Salva(scratch("doc.DCX"), true);
+    timed(state, "open+save", [&] {
+        Document doc;
+        doc.file.Apri(scratch("doc.DCX"));
+        doc.file.Salva(scratch("resaved.DCX"), true);
+    });
+}
+
+bool runTool(const QString &program, const QStringList &args, const QString &output)
+{
+    QProcess p;
+    p.setStandardOutputFile(output);
+    p.start(program, args);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// coreutils' base64 encoding the attachment bytes into a file and decoding
+// that file again.
+void BM_Base64Coreutils(benchmark::State &state)
+{
+    if (!QFile::exists(scratch("raw.bin"))) {
+        QFile raw(scratch("raw.bin"));
+        if (!raw.open(QIODevice::WriteOnly))
+            std::abort();
+        for (const QByteArray &blob : attachments())
+            raw.write(blob);
+    }
+    timed(state, "coreutils base64", [&] {
+        if (!runTool(QStringLiteral("base64"), {scratch("raw.bin")}, scratch("raw.b64")) ||
+            !runTool(QStringLiteral("base64"), {QStringLiteral("-d"), scratch("raw.b64")},
+                     scratch("raw.out")))
+            state.SkipWithError("base64 did not run");
+    });
+    QFile::remove(scratch("raw.b64"));
+    QFile::remove(scratch("raw.out"));
+}
+
 void BM_OpenBaseline(benchmark::State &state)
 {
     if (!QFile::exists(scratch("baseline.b64")))
@@ -155,6 +198,8 @@ BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveBaselineDurable)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenAndSave)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Base64Coreutils)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---------------------------------------------------------------- memory
 
@@ -186,7 +231,7 @@ int runPhase(const QString &phase)
         fill(doc->dati);
     } else if (phase == QLatin1String("save-baseline")) {
         attachments();
-    } else if (phase == QLatin1String("open")) {
+    } else if (phase == QLatin1String("open") || phase == QLatin1String("open+save")) {
         doc = std::make_unique<Document>();
     }
     const long before = statusKb("VmRSS:");
@@ -198,6 +243,8 @@ int runPhase(const QString &phase)
         writeBaseline(scratch("mem.b64"));
     else if (phase == QLatin1String("open"))
         doc->file.Apri(scratch("doc.DCX"));
+    else if (phase == QLatin1String("open+save"))
+        doc->file.Apri(scratch("doc.DCX")), doc->file.Salva(scratch("mem.DCX"), true);
     else if (phase == QLatin1String("open-baseline"))
         readBaseline(scratch("baseline.b64"));
     else
@@ -212,7 +259,7 @@ void reportMemory()
     std::printf("\nPeak resident memory per phase (child process each; attachments %.0f MiB)\n",
                 kTotalAttachmentBytes / (1 << 20));
     std::printf("%-14s %12s %12s %14s\n", "phase", "before MiB", "peak MiB", "peak/attach.");
-    for (const char *phase : {"save", "save-baseline", "open", "open-baseline"}) {
+    for (const char *phase : {"save", "save-baseline", "open", "open-baseline", "open+save"}) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--vx9-phase"), QString::fromLatin1(phase), g_dir});
@@ -245,6 +292,8 @@ void reportRatios()
     // against a baseline that does the same, the rest of the work shows.
     ratio("save", "save-baseline-durable");
     ratio("open", "open-baseline");
+    std::printf("\nOpening and saving against coreutils (target at most 1x)\n");
+    ratio("open+save", "coreutils base64");
 }
 
 } // namespace

@@ -446,6 +446,12 @@ const std::array<signed char, 256> kBase64Value = [] {
 
 } // namespace
 
+void Base64Stream::reserve(qsizetype bytes)
+{
+    if (bytes > out_.size())
+        out_.resize(bytes);
+}
+
 void Base64Stream::feed(const char *text, qsizetype size)
 {
     const qsizetype need = used_ + size / 4 * 3 + 3;
@@ -531,7 +537,15 @@ public:
     bool feed(const char *p, qsizetype n)
     {
         const char *const end = p + n;
+        pieceStart_ = p;
+        struct Advance
+        {
+            qsizetype &at;
+            qsizetype n;
+            ~Advance() { at += n; }
+        } advance{pieceAt_, n};
         while (p < end && !stopped_) {
+            at_ = p;
             switch (state_) {
             case State::Content: {
                 const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
@@ -703,6 +717,9 @@ private:
 
     void divert()
     {
+        // The payload is at most what the text still holds.
+        const qsizetype left = room_ - (pieceAt_ + (at_ - pieceStart_));
+        stream_.reserve((left + used_ - contentStart_) / 4 * 3 + 3);
         stream_.feed(out_ + contentStart_, used_ - contentStart_);
         used_ = contentStart_;
         decoding_ = true;
@@ -737,6 +754,9 @@ private:
     bool stopped_ = false;
     qsizetype contentStart_ = 0;
     bool decoding_ = false;
+    qsizetype pieceAt_ = 0;             // offset in the text of the current piece
+    const char *pieceStart_ = nullptr;
+    const char *at_ = nullptr;          // the byte being looked at
     Base64Stream stream_;
 };
 

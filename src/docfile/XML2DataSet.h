@@ -61,6 +61,9 @@ QByteArray decodeBase64Skipping(const char *text, qsizetype size);
 class Base64Stream
 {
 public:
+    // Room for that many bytes, taken up front: room never written costs
+    // no memory, and growing later would copy what is decoded.
+    void reserve(qsizetype bytes);
     void feed(const char *text, qsizetype size);
     QByteArray finish();
 
