@@ -515,11 +515,13 @@ void TDati::beginLoading()
 {
     loading_ = true;
     loadProblems_.clear();
+    loadedTemplates_.clear();
 }
 
 QStringList TDati::endLoading()
 {
     loading_ = false;
+    loadedTemplates_.clear();
     return std::exchange(loadProblems_, {});
 }
 

@@ -3,6 +3,7 @@
 #include "memtable/MemTable.h"
 
 #include <QObject>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -132,6 +133,9 @@ private:
     QString programDir_;
     bool loading_ = false;
     QStringList loadProblems_;
+    // Certificate texts read while loading, by template file: every
+    // certificate of a kind shares one text instead of a copy per row.
+    QHash<QString, QString> loadedTemplates_;
 };
 
 } // namespace vx9

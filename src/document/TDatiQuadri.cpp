@@ -76,9 +76,17 @@ void TDati::TQuadriBeforePost(MemTable &table)
 {
     const PanelKind &kind = panelKind(table.field(QStringLiteral("TipoQuadro")).asLargeInt());
     Field title = table.field(QStringLiteral("DescrizioneQuadro"));
-    QByteArray body;
+    const QString path = JoinPath(programDir_, QString::fromLatin1(kind.templateFile));
+    QString body;
     try {
-        body = readTemplate(JoinPath(programDir_, QString::fromLatin1(kind.templateFile)));
+        const auto loaded = loadedTemplates_.constFind(path);
+        if (loading_ && loaded != loadedTemplates_.constEnd()) {
+            body = *loaded;
+        } else {
+            body = fromCp1252(readTemplate(path));
+            if (loading_)
+                loadedTemplates_.insert(path, body);
+        }
     } catch (const Error &e) {
         // Typing: the post is refused and the record stays in editing with its
         // title already set. Loading: the certificate keeps what the file holds.
@@ -97,7 +105,7 @@ void TDati::TQuadriBeforePost(MemTable &table)
     if (body.isEmpty())
         norme.clear();
     else
-        norme.setString(fromCp1252(body));
+        norme.setString(body);
 }
 
 } // namespace vx9

@@ -1,4 +1,5 @@
 #include "document/TDati.h"
+#include "support/HeapInUse.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 
@@ -174,4 +175,36 @@ TEST_F(Quadri, AMissingTemplateRefusesThePostAndKeepsTheRecordInEditing)
     dati->TQuadri.post();
     EXPECT_EQ(dati->TQuadri.recordCount(), 1);
     EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1 tornato}"));
+}
+
+// A document of many certificates loads in memory in proportion to the
+// file: while loading, the certificates of a kind share the text read from
+// their template once; after loading, every post reads it again.
+TEST_F(Quadri, WhileLoadingTheCertificatesOfAKindShareOneText)
+{
+    writeTemplate(0, "{\\rtf1 " + QByteArray(8000, 'x') + "}");
+    const std::optional<qint64> before = test::heapInUse();
+    dati->beginLoading();
+    dati->TQuadri.disableControls();
+    for (int i = 0; i < 20000; ++i) {
+        dati->TQuadri.append();
+        dati->TQuadri.post();
+    }
+    writeTemplate(0, "{\\rtf1 cambiato}");
+    dati->TQuadri.append();
+    dati->TQuadri.post();
+    EXPECT_EQ(field("Norme").asString().size(), 8008) << "one reading for the whole load";
+    EXPECT_TRUE(dati->endLoading().isEmpty());
+    if (before) // held whole per certificate the texts would take some 320 MB
+        EXPECT_LT(*test::heapInUse() - *before, 48 * 1024 * 1024);
+
+    dati->TQuadri.edit();
+    dati->TQuadri.post();
+    EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1 cambiato}"));
+    dati->beginLoading();
+    dati->TQuadri.edit();
+    dati->TQuadri.post();
+    EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1 cambiato}"))
+        << "a new load reads the template again";
+    dati->endLoading();
 }
