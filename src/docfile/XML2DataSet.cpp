@@ -516,7 +516,7 @@ QByteArray decodeBase64Skipping(const char *text, qsizetype size)
 namespace {
 
 // A CDATA text of at least this many bytes is decoded as it is read.
-constexpr qsizetype kPayloadInline = 1 << 16;
+constexpr qsizetype kSetAsideFrom = 1 << 16;
 constexpr qint64 kPieceSize = 1 << 20;
 
 // The text of a document, read a piece at a time, copied into the parser's
@@ -524,18 +524,23 @@ constexpr qint64 kPieceSize = 1 << 20;
 // reference mark) replaced by the mark and the number of its decoded bytes.
 // The lexical states are XML's: character data, tags with their quoted
 // attribute values, comments, processing instructions and CDATA sections.
-// A document type declaration, or "<!" starting anything else, stops the
-// copy: such text is parsed as it stands.
+// A document type declaration, "<!" starting anything else or a zero byte
+// stops the copy: such text is parsed as it stands.
 class PayloadSplitter
 {
 public:
-    PayloadSplitter(char *out, qsizetype room, std::vector<QByteArray> &payloads)
-        : out_(out), room_(room), payloads_(payloads)
+    PayloadSplitter(char *out, qsizetype room, std::vector<QByteArray> &payloads,
+                    qsizetype setAsideFrom)
+        : out_(out), room_(room), payloads_(payloads), setAsideFrom_(setAsideFrom)
     {}
 
-    // False when the text is one this copy does not handle.
+    // False when the text is one this copy does not handle. A zero byte
+    // ends the text for the parser, wherever it stands: such text is
+    // parsed as it stands.
     bool feed(const char *p, qsizetype n)
     {
+        if (std::memchr(p, 0, size_t(n)))
+            return stop();
         const char *const end = p + n;
         pieceStart_ = p;
         struct Advance
@@ -711,7 +716,7 @@ private:
             return;
         }
         put(p, n);
-        if (used_ - contentStart_ >= kPayloadInline)
+        if (used_ - contentStart_ >= setAsideFrom_)
             divert();
     }
 
@@ -748,6 +753,7 @@ private:
     char *const out_;
     const qsizetype room_;
     std::vector<QByteArray> &payloads_;
+    const qsizetype setAsideFrom_;
     qsizetype used_ = 0;
     State state_ = State::Content;
     int matched_ = 0;
@@ -806,7 +812,8 @@ bool parseOwned(BufferOwner &owner, qsizetype length, ParsedDocument &doc)
 // bytes (0 at the end, -1 on an error). Nothing is parsed when the text
 // cannot be split; `split` then stays false.
 template <typename Read>
-bool parseSplit(qint64 size, Read read, ParsedDocument &doc, bool &split)
+bool parseSplit(qint64 size, Read read, ParsedDocument &doc, bool &split,
+                qsizetype setAsideFrom = kSetAsideFrom)
 {
     split = false;
     BufferOwner owner{parserBuffer(size)};
@@ -814,7 +821,7 @@ bool parseSplit(qint64 size, Read read, ParsedDocument &doc, bool &split)
         return false;
     // The copy is written into a buffer as large as the whole text, of
     // which only the part written is ever touched.
-    PayloadSplitter splitter(owner.buffer, size, doc.payloads);
+    PayloadSplitter splitter(owner.buffer, size, doc.payloads, setAsideFrom);
     QByteArray piece(qsizetype(std::min(size, kPieceSize)), Qt::Uninitialized);
     qint64 total = 0;
     bool first = true;
@@ -885,6 +892,13 @@ bool parseDocumentFile(const QString &path, ParsedDocument &doc)
 
 bool parseDocumentBytes(const QByteArray &bytes, ParsedDocument &doc)
 {
+    return parseDocumentBytes(bytes, doc, kSetAsideFrom);
+}
+
+bool parseDocumentBytes(const QByteArray &bytes, ParsedDocument &doc, qsizetype setAsideFrom)
+{
+    if (setAsideFrom <= 0)
+        return parseWhole(bytes.constData(), bytes.size(), doc);
     qint64 at = 0;
     bool split = false;
     const bool ok = parseSplit(
@@ -895,7 +909,7 @@ bool parseDocumentBytes(const QByteArray &bytes, ParsedDocument &doc)
             at += n;
             return n;
         },
-        doc, split);
+        doc, split, setAsideFrom);
     if (split || !ok)
         return ok && split;
     return parseWhole(bytes.constData(), bytes.size(), doc);

@@ -39,6 +39,11 @@ struct ParsedDocument
 bool parseDocumentFile(const QString &path, ParsedDocument &doc);
 bool parseDocumentBytes(const QByteArray &bytes, ParsedDocument &doc);
 
+// As parseDocumentBytes, with every CDATA text of `setAsideFrom` bytes or
+// more set aside; 0 sets nothing aside and parses the text as it stands.
+// The sections read the same whatever the choice: the fuzzer checks it.
+bool parseDocumentBytes(const QByteArray &bytes, ParsedDocument &doc, qsizetype setAsideFrom);
+
 // Reads one section of a parsed document file into `table`.
 //
 // The section is the first element named `section` (any letter case) below

@@ -485,4 +485,8 @@ TEST(DocumentParser, AnUnendedLongPayloadIsRefused)
     text += "]]></a></VX9_Dico>";
     EXPECT_TRUE(parseDocumentBytes(text, doc));
     EXPECT_EQ(doc.payloads.size(), 1u);
+    // A zero byte ends the text for the parser, inside a payload too.
+    text[50000] = '\0';
+    EXPECT_EQ(parseDocumentBytes(text, doc), parseDocumentBytes(text, doc, 0));
+    EXPECT_TRUE(doc.payloads.empty());
 }
