@@ -511,6 +511,17 @@ void TDati::rememberCompanyData(MemTable &table, const QString &section, const K
     }
 }
 
+void TDati::storePendingEdits()
+{
+    for (const Section &s : documentSections()) {
+        // Posting may add or drop views (a rule refreshing a page): copy.
+        const std::vector<MemTable *> views = s.table->views();
+        for (MemTable *v : views)
+            if (v->isEditing() && v->isModified())
+                v->post();
+    }
+}
+
 void TDati::beginLoading()
 {
     loading_ = true;

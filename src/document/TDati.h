@@ -93,6 +93,12 @@ public:
     void ConvertCSVToDataSet(const QByteArray &CSV, MemTable &Table, bool NewTable);
     QByteArray ConvertDatasetToCSV(MemTable &Table);
 
+    // Posts every change still being edited in the document's tables,
+    // through every view of them (the pages' cards and lists have cursors of
+    // their own). A record only opened for editing is no change and stays
+    // as it is. Raises what the record rules raise.
+    void storePendingEdits();
+
     // --- loading a document file ---
     // While a file is being loaded, the rules that depend on a file of the
     // program folder (certificate templates, the settings file) keep the

@@ -215,13 +215,13 @@ void TFrameDico::storePendingEdits()
 {
     if (!Dati)
         return;
-    // A record only opened for editing is no change; one the user changed
-    // is stored, and its table's rules mark the document modified.
-    for (MemTable *t : {&Dati->TFrontespizio, &Dati->TDico, &Dati->TRispondenza, &Dati->TMateriale,
-                        &Dati->TArticoliNota, &Dati->TRelazione, &Dati->TQuadri}) {
-        if (t->isEditing() && t->isModified())
-            t->post();
-    }
+    // Whatever control holds it (a card, a list, a record page, a page in a
+    // floating window), text still being typed is written first; then every
+    // record the user changed is stored, and its table's rules mark the
+    // document modified.
+    for (const TDati::Section &s : Dati->documentSections())
+        DataSource::updateRecordsOf(*s.table);
+    Dati->storePendingEdits();
 }
 
 bool TFrameDico::runCommand(const std::function<void()> &command)

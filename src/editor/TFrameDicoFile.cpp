@@ -55,6 +55,7 @@ std::unique_ptr<Progress> TFrameDico::makeProgress() const
 
 void TFrameDico::Salva(const QString &lNomeFile, bool AggiornaStato)
 {
+    storePendingEdits();
     withDocumentFile(*this, makeProgress(),
                      [&](DocumentFile &file) { file.Salva(lNomeFile, AggiornaStato); });
 }

@@ -34,6 +34,9 @@ void TFrameDico::FileRecuperaExecute()
         QChar(13) + QStringLiteral("Vuoi veramente risincronizzare?");
     if (dialogs_.confirm(question, Dialogs::Button::No) != Dialogs::Button::Yes)
         return;
+    // What is still being typed is stored first, so that the data received
+    // replace a settled document and no edit is left to land on them.
+    storePendingEdits();
     const quint32 companion = GetVX9Handle();
     if (companion == 0)
         return;

@@ -16,7 +16,7 @@ void TFrameDico::FileStampaExecute()
         return;
     print::StampaDocumento stampa(*Dati);
     // Posted even when the dialog is then closed without printing.
-    stampa.PostaModifiche();
+    storePendingEdits();
 
     TFPrintOption dialog(this);
     dialog.AdvOfficeGroupBox1->setEnabled(true);

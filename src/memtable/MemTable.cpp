@@ -973,6 +973,11 @@ void MemTable::appendRecords(std::vector<QVector<QVariant>> rows)
     store_->changed(nullptr);
 }
 
+const std::vector<MemTable *> &MemTable::views() const
+{
+    return store_->views;
+}
+
 void MemTable::storePending()
 {
     if (isEditing())

@@ -145,6 +145,10 @@ public:
     // Shares the records and fields of `master` (which must stay alive).
     void attachTo(MemTable &master);
     bool isView() const { return attached_; }
+    // Every table on these records, this one and its master included: each
+    // has a cursor and an edit of its own.
+    const std::vector<MemTable *> &views() const;
+    bool sharesRecordsWith(const MemTable &other) const { return store_ == other.store_; }
 
     // --- life ---
     void open();

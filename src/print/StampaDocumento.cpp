@@ -138,12 +138,7 @@ QString StampaDocumento::NomeRisultato()
 
 void StampaDocumento::PostaModifiche()
 {
-    // A record only opened for editing is no change and stays as it is.
-    for (MemTable *t : {&dati_.TFrontespizio, &dati_.TDico, &dati_.TRispondenza, &dati_.TMateriale,
-                        &dati_.TArticoliNota, &dati_.TRelazione, &dati_.TQuadri}) {
-        if (t->isEditing() && t->isModified())
-            t->post();
-    }
+    dati_.storePendingEdits();
 }
 
 SezioniVisibili StampaDocumento::CalcolaSezioni(bool semplificata)

@@ -25,7 +25,22 @@ DataGrid::DataGrid(DataSource *source, QWidget *parent)
         connect(model_, signal, this, [this] { selectCurrent(model_->currentRow()); });
     connect(model_, &QAbstractItemModel::modelReset, this,
             [this] { selectCurrent(model_->currentRow()); });
+    if (source)
+        connect(source, &DataSource::updateRequested, this, &DataGrid::commitOpenEditor);
     selectCurrent(model_->currentRow());
+}
+
+void DataGrid::commitOpenEditor()
+{
+    // Writing the cell asks the controls to write what they hold: this one
+    // is already doing it.
+    if (committing_ || state() != QAbstractItemView::EditingState)
+        return;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    QScopedValueRollback guard(committing_, true);
+    commitData(editor);
 }
 
 void DataGrid::setColumns(const QList<DataTableModel::Column> &columns)

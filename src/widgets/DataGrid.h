@@ -28,10 +28,14 @@ protected:
 
 private:
     void selectCurrent(int row);
+    // A cell being typed into writes its text (the data source asks before
+    // saving, printing, closing and moving).
+    void commitOpenEditor();
 
     DataTableModel *model_;
     QString emptyText_;
     bool following_ = false;
+    bool committing_ = false;
 };
 
 } // namespace vx9

@@ -17,14 +17,41 @@ DataSource::ErrorHandler &defaultHandler()
 
 } // namespace
 
-DataSource::DataSource(QObject *parent) : QObject(parent) {}
+namespace {
 
-DataSource::DataSource(MemTable *table, QObject *parent) : QObject(parent)
+// Every data source alive, for updateRecordsOf.
+QList<DataSource *> &allSources()
+{
+    static QList<DataSource *> sources;
+    return sources;
+}
+
+} // namespace
+
+DataSource::DataSource(QObject *parent) : QObject(parent)
+{
+    allSources().append(this);
+}
+
+DataSource::DataSource(MemTable *table, QObject *parent) : DataSource(parent)
 {
     setDataSet(table);
 }
 
-DataSource::~DataSource() = default;
+DataSource::~DataSource()
+{
+    allSources().removeOne(this);
+}
+
+void DataSource::updateRecordsOf(const MemTable &table)
+{
+    // A control writing may end a source's life or create another: work on
+    // a copy, checking that each one is still there.
+    const QList<DataSource *> sources = allSources();
+    for (DataSource *s : sources)
+        if (allSources().contains(s) && s->table_ && s->table_->sharesRecordsWith(table))
+            s->updateRecord();
+}
 
 void DataSource::setDataSet(MemTable *table)
 {
@@ -80,7 +107,8 @@ bool DataSource::edit()
 
 void DataSource::updateRecord()
 {
-    if (isEditing())
+    // A grid's cell editor holds its text before the record is in editing.
+    if (isActive())
         Q_EMIT updateRequested();
 }
 

@@ -76,6 +76,9 @@ public:
     // Asks the controls that hold text not yet written to the record (a
     // number or date still being typed) to write it now.
     void updateRecord();
+    // The same for every data source on the records of `table`, whichever
+    // view of them it shows and wherever its controls are.
+    static void updateRecordsOf(const MemTable &table);
 
     // edit(), post() and checkBrowseMode() with errors sent to the error
     // handler: true on success.

@@ -1,10 +1,21 @@
 #include "MainFixture.h"
 
+#include "docfile/Document.h"
+#include "docfile/Progress.h"
+#include "document/TDati.h"
+#include "editor/PageFrontespizio.h"
+#include "editor/PageRelazioni.h"
+#include "editor/TFrameRelazione.h"
 #include "shell/TFloatingDichiarazione.h"
+#include "widgets/DataCardView.h"
+#include "widgets/DataChoice.h"
+#include "widgets/DataNavigator.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QTabWidget>
 
 using namespace vx9;
 using Button = Dialogs::Button;
@@ -98,3 +109,38 @@ TEST_F(Floating, DockedBackIntoTheTabSet)
 }
 
 } // namespace
+
+// Text typed into a report card of a floating window, which is then closed
+// at once: the window asks, as for any change, and the file has the text.
+TEST_F(Floating, ClosingRightAfterTypingInACardAsksAndSavesIt)
+{
+    addDocument();
+    frame(1)->setNomeFile(path(QStringLiteral("fuori.dcx")));
+    TFloatingDichiarazione *w = window->DichiarazioniTabUnDock(1, QPoint(40, 40));
+    ASSERT_NE(w, nullptr);
+    TFrameDico *f = TFMainDico::FindFrame(w->pager(), 0);
+    for (DataCheckBox *b : f->PageFrontespizio->documentiAllegati())
+        if (b->property("tag").toInt() == 1)
+            b->click();
+    f->setModificato(false); // only the typing below is a change
+    TFrameRelazione *report = f->TrovaFrameRelazione(f->PageRelazioni->AdvOfficePager3, 0);
+    report->navigator->trigger(DataNavigator::Insert);
+    QWidget *testo = report->cxGrid1DBCardView1->editor(0, TFrameRelazione::RowTesto);
+    for (QChar c : QStringLiteral("Riga scritta")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(testo, &press);
+    }
+
+    dialogs.answerConfirm(Button::Yes);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(dialogs.confirmTexts(), QStringList{kModificato});
+
+    CollectingDialogs quiet;
+    NullProgress progress;
+    TDati saved(&quiet, programDir.path());
+    DocumentFile file(saved, quiet, progress);
+    ASSERT_TRUE(file.Apri(path(QStringLiteral("fuori.dcx"))));
+    ASSERT_EQ(saved.TRelazione.recordCount(), 1);
+    EXPECT_EQ(saved.TRelazione.recordAt(0).asString(QStringLiteral("Testo")),
+              QStringLiteral("Riga scritta"));
+}
