@@ -6,6 +6,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QStyleOptionTab>
 #include <QToolButton>
 
 namespace vx9 {
@@ -117,6 +120,32 @@ void TDichiarazioniTabBar::dragEnterEvent(QDragEnterEvent *event)
         event->ignore();
 }
 
+namespace {
+
+int emptyRowHeight(const QTabBar &bar)
+{
+    QStyleOptionTab option;
+    option.initFrom(&bar);
+    option.shape = bar.shape();
+    option.text = QStringLiteral("X");
+    return bar.style()
+        ->sizeFromContents(QStyle::CT_TabBarTab, &option,
+                           QSize(0, bar.fontMetrics().height() + 8), &bar)
+        .height();
+}
+
+} // namespace
+
+QSize TDichiarazioniTabBar::sizeHint() const
+{
+    return count() > 0 ? QTabBar::sizeHint() : QSize(0, emptyRowHeight(*this));
+}
+
+QSize TDichiarazioniTabBar::minimumSizeHint() const
+{
+    return count() > 0 ? QTabBar::minimumSizeHint() : QSize(0, emptyRowHeight(*this));
+}
+
 void TDichiarazioniTabBar::dropEvent(QDropEvent *event)
 {
     bool ok = false;
@@ -132,7 +161,7 @@ void TDichiarazioniTabBar::dropEvent(QDropEvent *event)
 // ------------------------------------------------------------ tab set
 
 TDichiarazioniPager::TDichiarazioniPager(bool floating, QWidget *parent)
-    : QTabWidget(parent), tabBar_(new TDichiarazioniTabBar)
+    : QTabWidget(parent), floating_(floating), tabBar_(new TDichiarazioniTabBar)
 {
     setObjectName(QStringLiteral("Dichiarazioni"));
     setTabBar(tabBar_);
@@ -186,6 +215,9 @@ TDichiarazioniPager::TDichiarazioniPager(bool floating, QWidget *parent)
     closedListButton_->setEnabled(false);
 
     connect(insertButton_, &QToolButton::clicked, this, &TDichiarazioniPager::insertRequested);
+    // The keyboard's way to a new document, tabs or none.
+    auto *nuova = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(nuova, &QShortcut::activated, this, &TDichiarazioniPager::insertRequested);
     connect(firstButton_, &QToolButton::clicked, this, [this] { setCurrentIndex(0); });
     connect(previousButton_, &QToolButton::clicked, this,
             [this] { setCurrentIndex(std::max(0, currentIndex() - 1)); });
@@ -219,6 +251,35 @@ void TDichiarazioniPager::tabInserted(int index)
         page->installEventFilter(this);
         showCaption(index);
     }
+}
+
+void TDichiarazioniPager::tabRemoved(int index)
+{
+    QTabWidget::tabRemoved(index);
+    if (count() > 0 || floating_)
+        return;
+    // The last page gone: the keyboard goes where the next one comes from.
+    if (insertButton_ && window()->isActiveWindow())
+        insertButton_->setFocus(Qt::OtherFocusReason);
+    update();
+}
+
+QString TDichiarazioniPager::emptyText()
+{
+    return QStringLiteral("Nessuna dichiarazione aperta.\nPer crearne una nuova premere \"+\" "
+                          "in alto a destra oppure Ctrl+N.");
+}
+
+void TDichiarazioniPager::paintEvent(QPaintEvent *event)
+{
+    QTabWidget::paintEvent(event);
+    if (count() > 0 || floating_)
+        return;
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+    QRect area = rect();
+    area.setTop(tabBar_->geometry().bottom() + 1);
+    p.drawText(area.adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap, emptyText());
 }
 
 void TDichiarazioniPager::showCaption(int index)

@@ -24,6 +24,11 @@ public:
     // The MIME type of a tab being dragged; the data names the page.
     static QString dragMimeType();
 
+    // Without tabs the row keeps the height of a tab, so that the buttons
+    // beside it (the insert button first) stay there to be used.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     // The tab at index was dropped where no tab row takes it.
     void tabDraggedOut(int index, const QPoint &globalPos);
@@ -79,6 +84,8 @@ public:
 
     // Fills the page-list menu with the current tabs.
     void fillPageList();
+    // What the empty tab set says to do.
+    static QString emptyText();
 
 Q_SIGNALS:
     void insertRequested();
@@ -91,10 +98,13 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void tabInserted(int index) override;
+    void tabRemoved(int index) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void showCaption(int index);
 
+    bool floating_;
     TDichiarazioniTabBar *tabBar_;
     QToolButton *insertButton_ = nullptr;
     QToolButton *listButton_ = nullptr;

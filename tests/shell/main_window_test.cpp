@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QStyle>
+#include <QTest>
 #include <QToolButton>
 
 using namespace vx9;
@@ -139,3 +140,27 @@ TEST_F(MainWindow, StartsInOffice2010BlueAndTakesEveryLook)
 }
 
 } // namespace
+// Closing the last tab leaves the tab row with its buttons and a word on
+// what to do; a new document comes from the insert button and from Ctrl+N.
+TEST_F(MainWindow, WithoutTabsTheRowStaysAndANewOneCanBeAdded)
+{
+    QApplication::setActiveWindow(window.get());
+    Q_EMIT tabs()->tabCloseRequested(0);
+    ASSERT_EQ(tabs()->count(), 0);
+    QApplication::processEvents();
+    QToolButton *insert = tabs()->insertButton();
+    EXPECT_TRUE(insert->isVisible());
+    EXPECT_GT(insert->height(), 10);
+    EXPECT_TRUE(window->rect().contains(insert->mapTo(window.get(), insert->rect().center())));
+    EXPECT_EQ(QApplication::focusWidget(), insert) << "the keyboard is on the insert button";
+
+    QTest::keyClick(insert, Qt::Key_Space);
+    EXPECT_EQ(tabs()->count(), 1);
+
+    Q_EMIT tabs()->tabCloseRequested(0);
+    ASSERT_EQ(tabs()->count(), 0);
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_NE(frame(0), nullptr);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+}
