@@ -74,6 +74,9 @@ TPagelink::TPagelink(TFrameDico &frame, QWidget *parent)
     cxGridDBCardView1->setDropHandlers({enter, enter, drop});
     connect(cxGridDBCardView1, &DataCardView::cardDoubleClicked, &frame,
             [&frame] { frame.cxGridDBCardView1CellDblClick(); });
+    cxGridDBCardView1->setDeletable(true);
+    connect(cxGridDBCardView1, &DataCardView::deleteRequested, &frame,
+            [&frame](int row) { frame.EliminaAllegato(row); });
     layout->addWidget(cxGridDBCardView1);
     contentLayout()->addWidget(cxGrid3, 1);
 }

@@ -130,6 +130,9 @@ public:
     void DropFileTarget1Drop(const QStringList &Files, Qt::DropAction &Effect);
     // Opens the current row's PDF in the desktop's viewer and waits for it.
     void cxGridDBCardView1CellDblClick();
+    // Removes the attachment of that card after asking; the file on the
+    // disk stays.
+    void EliminaAllegato(int row);
     // How long Ghostscript may take for the picture of a dropped file's
     // first page; the file is then attached without one.
     int ghostscriptTimeoutMs = 15000;

@@ -2,6 +2,8 @@
 // "Link esterni" and opened again in the desktop's viewer.
 
 #include "editor/TFrameDico.h"
+#include "editor/Pagelink.h"
+#include "widgets/DataCardView.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 #include "util/Util.h"
@@ -150,6 +152,23 @@ void TFrameDico::DropFileTarget1Drop(const QStringList &Files, Qt::DropAction &E
             QStringLiteral("Non è stato possibile creare l'immagine della prima pagina di \"%1\": "
                            "il file è stato allegato senza immagine.")
                 .arg(fileName(file)));
+}
+
+void TFrameDico::EliminaAllegato(int row)
+{
+    if (!Dati || !Pagelink)
+        return;
+    runCommand([&] {
+        if (!Pagelink->cxGridDBCardView1->setCurrentCard(row))
+            return;
+        const QString nome = Dati->Link.field(QStringLiteral("Link")).asString();
+        const QString question =
+            QStringLiteral("Eliminare l'allegato \"%1\" dal documento?").arg(nome) + QChar(13) +
+            QStringLiteral("Il file sul disco non viene cancellato.");
+        if (dialogs_.confirm(question, Dialogs::Button::No) != Dialogs::Button::Yes)
+            return;
+        DSLink.deleteRecord();
+    });
 }
 
 void TFrameDico::cxGridDBCardView1CellDblClick()

@@ -5,10 +5,13 @@
 #include "widgets/DataPicture.h"
 #include "widgets/TableRows.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace vx9 {
@@ -318,12 +321,67 @@ int DataCardView::rowOfCard(const QObject *object) const
     return -1;
 }
 
+void DataCardView::setDeletable(bool on)
+{
+    deletable_ = on;
+    // The view takes the keyboard when a card is clicked outside its text
+    // boxes, so that Delete reaches it.
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+QMenu *DataCardView::cardMenu(int row)
+{
+    auto *menu = new QMenu(this);
+    QAction *elimina = menu->addAction(QStringLiteral("Elimina"));
+    elimina->setEnabled(deletable_ && row >= 0 && row < cardCount());
+    connect(elimina, &QAction::triggered, this, [this, row] { Q_EMIT deleteRequested(row); });
+    return menu;
+}
+
+void DataCardView::keyPressEvent(QKeyEvent *event)
+{
+    if (deletable_ && event->key() == Qt::Key_Delete && currentCard() >= 0) {
+        Q_EMIT deleteRequested(currentCard());
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
+}
+
+void DataCardView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!deletable_) {
+        QScrollArea::contextMenuEvent(event);
+        return;
+    }
+    const int row = cardAt(viewport()->mapFromGlobal(event->globalPos()));
+    if (row >= 0)
+        setCurrentCard(row);
+    QMenu *menu = cardMenu(row);
+    menu->exec(event->globalPos());
+    menu->deleteLater();
+}
+
 bool DataCardView::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
         setCurrentCard(rowOfCard(watched));
+        const auto *w = qobject_cast<QWidget *>(watched);
+        if (deletable_ && w && w->focusPolicy() == Qt::NoFocus)
+            setFocus(Qt::MouseFocusReason);
         break;
+    }
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (deletable_ && key->key() == Qt::Key_Delete &&
+            key->modifiers() == Qt::ControlModifier && rowOfCard(watched) >= 0) {
+            const int row = rowOfCard(watched);
+            if (setCurrentCard(row))
+                Q_EMIT deleteRequested(row);
+            return true;
+        }
+        break;
+    }
     case QEvent::FocusIn: {
         // Only the user's moves: focus passed on by a card going away must
         // not move the cursor.

@@ -12,6 +12,7 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
+class QMenu;
 class QVBoxLayout;
 
 namespace vx9 {
@@ -73,12 +74,23 @@ public:
     };
     void setDropHandlers(DropHandlers handlers);
 
+    // The delete command of the cards: the Delete key on the selected card
+    // (Ctrl+Delete also inside its editors) and "Elimina" in its context
+    // menu ask for deleteRequested; the owner confirms and deletes.
+    void setDeletable(bool on);
+    bool isDeletable() const { return deletable_; }
+    // The context menu of a card, for the caller to show and free.
+    QMenu *cardMenu(int row);
+
 Q_SIGNALS:
     // A card was double-clicked; its record is the current one by then.
     void cardDoubleClicked(int row);
+    void deleteRequested(int row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -100,6 +112,7 @@ private:
     std::vector<quint64> keys_;
     DropHandlers drops_;
     int current_ = -1;
+    bool deletable_ = false;
 };
 
 } // namespace vx9

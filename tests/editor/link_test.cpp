@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QTest>
 
 using namespace vx9;
 using namespace page_input;
@@ -109,3 +111,41 @@ TEST_F(LinkPage, RowsAreTheNumberTheNameReadOnlyAndThePictureWithoutCaption)
 }
 
 } // namespace
+
+// A wrong attachment is removed with the cards' own delete command: the
+// Delete key on the card clicked, Ctrl+Delete inside its number box, or
+// "Elimina" in its menu; each asks first, and the file on the disk stays.
+TEST_F(LinkPage, AnAttachmentIsRemovedAfterAsking)
+{
+    using Button = Dialogs::Button;
+    addFiles({"a.pdf", "b.pdf", "c.pdf", "d.pdf"});
+    frame->setModificato(false);
+    const QString question = QStringLiteral("Eliminare l'allegato \"b.pdf\" dal documento?") +
+                             QChar(13) + QStringLiteral("Il file sul disco non viene cancellato.");
+
+    QWidget *name = cards()->editor(1, TPagelink::RowLink);
+    QTest::mouseClick(name, Qt::LeftButton);
+    ASSERT_EQ(cards()->currentCard(), 1);
+    dialogs.answerConfirm(Button::No);
+    QTest::keyClick(cards(), Qt::Key_Delete);
+    EXPECT_EQ(dialogs.confirmTexts(), QStringList{question});
+    EXPECT_EQ(shownNames(), QStringList({"a.pdf", "b.pdf", "c.pdf", "d.pdf"}));
+    EXPECT_FALSE(frame->Modificato());
+
+    dialogs.answerConfirm(Button::Yes);
+    QTest::keyClick(cards(), Qt::Key_Delete);
+    EXPECT_EQ(shownNames(), QStringList({"a.pdf", "c.pdf", "d.pdf"}));
+    EXPECT_TRUE(frame->Modificato());
+
+    dialogs.answerConfirm(Button::Yes);
+    QTest::keyClick(numero(2), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(shownNames(), QStringList({"a.pdf", "c.pdf"}));
+
+    std::unique_ptr<QMenu> menu(cards()->cardMenu(0));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Elimina"));
+    dialogs.answerConfirm(Button::Yes);
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(shownNames(), QStringList({"c.pdf"}));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
