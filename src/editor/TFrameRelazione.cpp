@@ -194,6 +194,8 @@ TFrameRelazione::TFrameRelazione(DataSource *frontespizio, QWidget *parent) : QW
     cxGrid1DBCardView1->setPostAtOnce(true);
     cxGrid1DBCardView1->setRows({numero, tipo, testo});
     cxGrid1DBCardView1->setEmptyText(QStringLiteral("<Nessun dato da visualizzare>"));
+    // A new line is there to be written: the keyboard goes to its text.
+    cxGrid1DBCardView1->setEntryRow(RowTesto);
     DataCardView::DropHandlers drops;
     drops.dragEnter = [this](QDragEnterEvent *e) {
         if (cxGrid1DBCardView1DragOver(e->source()))

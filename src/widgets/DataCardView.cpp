@@ -106,6 +106,7 @@ DataCardView::DataCardView(DataSource *source, QWidget *parent)
         connect(source, &DataSource::layoutChanged, this, &DataCardView::sync);
         connect(source, &DataSource::stateChanged, this, &DataCardView::sync);
         connect(source, &DataSource::currentChanged, this, &DataCardView::markCurrent);
+        connect(source, &DataSource::userInserted, this, &DataCardView::focusCurrentCard);
     }
 }
 
@@ -301,6 +302,22 @@ void DataCardView::sync()
         c->refresh();
     empty_->setVisible(cards_.empty());
     markCurrent();
+}
+
+void DataCardView::focusCurrentCard()
+{
+    const int row = currentCard();
+    if (!isVisible() || row < 0 || row >= cardCount())
+        return;
+    for (int i = std::max(entryRow_, 0); QWidget *e = cards_[row]->editor(i); ++i) {
+        // The first editor that takes the keyboard, its inner box if it has one.
+        QWidget *target = e->focusProxy() ? e->focusProxy() : e;
+        if (e->isEnabled() && !e->isHidden() && target->focusPolicy() != Qt::NoFocus) {
+            ensureWidgetVisible(cards_[row]);
+            target->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void DataCardView::markCurrent()

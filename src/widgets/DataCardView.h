@@ -52,6 +52,9 @@ public:
     // Each finished change (a click, a pick, leaving a text) is posted at once.
     void setPostAtOnce(bool on);
     void setEmptyText(const QString &text);
+    // The row whose editor takes the keyboard when the user adds a record;
+    // -1 (the default): the first editor that takes it.
+    void setEntryRow(int rowIndex) { entryRow_ = rowIndex; }
     QString emptyText() const;
 
     int cardCount() const { return int(cards_.size()); }
@@ -99,6 +102,8 @@ private:
     void rebuild();
     void sync();
     void markCurrent();
+    // After the user added a record: the keyboard into its card.
+    void focusCurrentCard();
     CardFrame *makeCard();
     int rowOfCard(const QObject *object) const;
 
@@ -113,6 +118,7 @@ private:
     DropHandlers drops_;
     int current_ = -1;
     bool deletable_ = false;
+    int entryRow_ = -1;
 };
 
 } // namespace vx9

@@ -25,9 +25,27 @@ DataGrid::DataGrid(DataSource *source, QWidget *parent)
         connect(model_, signal, this, [this] { selectCurrent(model_->currentRow()); });
     connect(model_, &QAbstractItemModel::modelReset, this,
             [this] { selectCurrent(model_->currentRow()); });
-    if (source)
+    if (source) {
         connect(source, &DataSource::updateRequested, this, &DataGrid::commitOpenEditor);
+        connect(source, &DataSource::userInserted, this, &DataGrid::editNewRecord);
+    }
     selectCurrent(model_->currentRow());
+}
+
+void DataGrid::editNewRecord()
+{
+    if (!isVisible())
+        return;
+    const int row = model_->currentRow();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const QModelIndex cell = model_->index(row, c);
+        if (isColumnHidden(c) || !(model_->flags(cell) & Qt::ItemIsEditable))
+            continue;
+        setFocus(Qt::OtherFocusReason);
+        setCurrentIndex(cell);
+        edit(cell);
+        return;
+    }
 }
 
 void DataGrid::commitOpenEditor()

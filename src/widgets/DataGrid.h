@@ -31,6 +31,9 @@ private:
     // A cell being typed into writes its text (the data source asks before
     // saving, printing, closing and moving).
     void commitOpenEditor();
+    // After the user added a record: the keyboard into its first editable
+    // cell, ready to type.
+    void editNewRecord();
 
     DataTableModel *model_;
     QString emptyText_;

@@ -79,9 +79,13 @@ void DataNavigator::trigger(Button button)
         case Last:
             return s.last();
         case Insert:
-            return s.insert();
+            s.insert();
+            Q_EMIT s.userInserted();
+            return;
         case Append:
-            return s.append();
+            s.append();
+            Q_EMIT s.userInserted();
+            return;
         case Delete:
             return s.deleteRecord();
         case Edit:

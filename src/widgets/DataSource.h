@@ -112,6 +112,9 @@ Q_SIGNALS:
     void recordChanged();   // values of the current record changed
     void stateChanged();    // browse/edit/insert changed
     void updateRequested(); // controls write what they hold (updateRecord)
+    // The user added a record (a navigator's insert): the view in sight
+    // puts the keyboard into its first editable field.
+    void userInserted();
 
 private:
     void onTable(void (MemTable::*action)());

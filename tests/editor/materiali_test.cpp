@@ -1,5 +1,6 @@
 #include "PageInput.h"
 
+#include "editor/GuardedTabWidget.h"
 #include "editor/PageTipologieDeiMateriali.h"
 #include "widgets/DataChoice.h"
 #include "widgets/DataEdits.h"
@@ -8,6 +9,8 @@
 
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 using namespace vx9;
 using namespace page_input;
@@ -205,3 +208,37 @@ TEST_F(MaterialiPage, TitleAndReferenceStandOverBothTabs)
 }
 
 } // namespace
+
+// "+" puts the keyboard into the new row's first cell: what the user types
+// next lands there, not in the box that had the focus before.
+TEST_F(MaterialiPage, AddingARowPutsTheKeyboardInIt)
+{
+    QWidget *host = FrameFixture::page.get();
+    host->show();
+    QApplication::setActiveWindow(host);
+    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kTipologieDeiMateriali);
+    DataLineEdit *riferimento = nullptr;
+    for (DataLineEdit *e : page()->findChildren<DataLineEdit *>())
+        if (e->link()->fieldName() == QStringLiteral("Riferimento"))
+            riferimento = e;
+    ASSERT_NE(riferimento, nullptr);
+    riferimento->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), riferimento);
+    const QString before = frame->Dati->TFrontespizio.field(QStringLiteral("Riferimento")).asString();
+
+    QToolButton *aggiungi = nullptr;
+    for (QToolButton *b : page()->NavigatorArticoli->findChildren<QToolButton *>())
+        if (b->defaultAction() == page()->NavigatorArticoli->action(DataNavigator::Insert))
+            aggiungi = b;
+    ASSERT_NE(aggiungi, nullptr);
+    QTest::mouseClick(aggiungi, Qt::LeftButton);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cavo unipolare"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents(); // the cell is written once the key is handled
+
+    ASSERT_EQ(articoli().recordCount(), 1);
+    EXPECT_EQ(articoli().recordAt(0).asString(QStringLiteral("Descrizione")),
+              QStringLiteral("Cavo unipolare"));
+    EXPECT_EQ(frame->Dati->TFrontespizio.field(QStringLiteral("Riferimento")).asString(), before);
+}

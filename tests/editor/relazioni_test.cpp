@@ -1,5 +1,6 @@
 #include "PageInput.h"
 
+#include "editor/GuardedTabWidget.h"
 #include "editor/PageFrontespizio.h"
 #include "editor/PageRelazioni.h"
 #include "editor/TFrameRelazione.h"
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTest>
 
 using namespace vx9;
 using namespace page_input;
@@ -381,3 +383,19 @@ TEST_F(Libreria, SearchFollowsTheLibraryAfterItWasRead)
 }
 
 } // namespace
+
+// A line added with the navigator takes the keyboard in its text: what the
+// user types next is the line's text.
+TEST_F(Relazioni, ANewLineTakesTheKeyboardInItsText)
+{
+    FrameFixture::page->show();
+    QApplication::setActiveWindow(FrameFixture::page.get());
+    click(1);
+    frame->AdvOfficePager1->setCurrentWidget(frame->PageRelazioni);
+    TFrameRelazione *e = editor(0);
+    e->navigator->trigger(DataNavigator::Insert);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Impianto a regola d'arte"));
+    frame->storePendingEdits();
+    EXPECT_EQ(lines(e), QStringList{QStringLiteral("Impianto a regola d'arte")});
+}
