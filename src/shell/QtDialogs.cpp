@@ -16,7 +16,7 @@ QWidget *dialogParent()
 
 QString boxTitle()
 {
-    return QGuiApplication::applicationDisplayName();
+    return QStringLiteral("VX9 Dico");
 }
 
 std::optional<QString> runFileDialog(const FileDialogRequest &request, QFileDialog::AcceptMode mode)

@@ -28,8 +28,16 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
+void TApplication::useItalianLocale()
+{
+    // Only what the controls show: the program's files and numbers are read
+    // and written by its own rules, never through the locale.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+}
+
 bool TApplication::installItalianTranslations()
 {
+    useItalianLocale();
     auto *qt = new QTranslator(this);
     if (!qt->load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

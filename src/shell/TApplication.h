@@ -21,8 +21,11 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     // Loads Qt's own Italian texts (buttons "Sì"/"No", file dialog), found
-    // in Qt's translations folder; false when they are not installed.
+    // in Qt's translations folder; false when they are not installed. The
+    // controls speak Italian whatever the system's language: month and day
+    // names of the calendars and file dialogs too (useItalianLocale).
     bool installItalianTranslations();
+    static void useItalianLocale();
 
 private:
     Dialogs *dialogs_ = nullptr;

@@ -16,7 +16,8 @@ int main(int argc, char **argv)
     vx9::DataSource::setDefaultErrorHandler(
         [&dialogs](const QString &message) { dialogs.error(message); });
 
-    QApplication::setApplicationDisplayName(QStringLiteral("VX9 Dico"));
+    // No display name: the window system would add it to every window's
+    // title, and the titles are the program's own.
     QApplication::setWindowIcon(
         QIcon(vx9::JoinPath(vx9::programDir(), QStringLiteral("vx9dico.png"))));
     return vx9::RunProgram(dialogs, vx9::userDataDir());

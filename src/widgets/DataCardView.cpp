@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace vx9 {
@@ -409,6 +410,14 @@ bool DataCardView::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseButtonDblClick: {
+        // A double-click a child leaves to its parents reaches the card
+        // again, as a copy with the same time: it is still one double-click.
+        const auto *mouse = static_cast<const QMouseEvent *>(event);
+        if (mouse->timestamp() == lastDoubleClickTime_ &&
+            mouse->globalPosition() == lastDoubleClickAt_)
+            break;
+        lastDoubleClickTime_ = mouse->timestamp();
+        lastDoubleClickAt_ = mouse->globalPosition();
         const int row = rowOfCard(watched);
         if (row >= 0 && setCurrentCard(row))
             Q_EMIT cardDoubleClicked(row);

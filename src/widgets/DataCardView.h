@@ -118,6 +118,8 @@ private:
     DropHandlers drops_;
     int current_ = -1;
     bool deletable_ = false;
+    quint64 lastDoubleClickTime_ = 0;
+    QPointF lastDoubleClickAt_;
     int entryRow_ = -1;
 };
 

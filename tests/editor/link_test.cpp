@@ -149,3 +149,18 @@ TEST_F(LinkPage, AnAttachmentIsRemovedAfterAsking)
     EXPECT_EQ(shownNames(), QStringList({"c.pdf"}));
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
+
+// A double-click on an attachment's picture opens the viewer once.
+TEST_F(LinkPage, ADoubleClickOnThePictureIsOneDoubleClick)
+{
+    addFiles({"a.pdf", "b.pdf"});
+    int opened = 0;
+    QObject::connect(cards(), &DataCardView::cardDoubleClicked, [&](int row) {
+        ++opened;
+        EXPECT_EQ(row, 1);
+    });
+    QTest::mouseDClick(cards()->editor(1, TPagelink::RowImage), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    QTest::mouseDClick(cards()->editor(1, TPagelink::RowLink), Qt::LeftButton);
+    EXPECT_EQ(opened, 2);
+}

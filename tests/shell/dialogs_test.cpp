@@ -1,6 +1,9 @@
 #include "shell/QtDialogs.h"
+#include "shell/TApplication.h"
 #include "shell/TDichiarazioniPager.h"
+#include "widgets/DataDateEdit.h"
 
+#include <QCalendarWidget>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QTemporaryDir>
@@ -65,3 +68,18 @@ TEST(Caption, WrappedOnSeveralLinesNeverCut)
 }
 
 } // namespace
+
+// The date picker's calendar and the file dialogs name months and days in
+// Italian on a system in another language.
+TEST(Italian, CalendarsAndFileDialogsWhateverTheSystemLanguage)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    vx9::TApplication::useItalianLocale();
+    vx9::DataDateEdit date(nullptr, QStringLiteral("Data"));
+    auto *calendar = date.findChild<QCalendarWidget *>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->locale().monthName(1), QStringLiteral("gennaio"));
+    EXPECT_EQ(calendar->locale().dayName(1), QStringLiteral("lunedì"));
+    QFileDialog dialog;
+    EXPECT_EQ(dialog.locale().language(), QLocale::Italian);
+}
