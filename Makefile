@@ -41,7 +41,7 @@ bench: deps
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz $(CMAKE_GEN) -DVX9_FUZZ=ON -DVX9_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
-	@echo "fuzzers in $(BUILD)-fuzz/fuzz; run one with its corpus, e.g. $(BUILD)-fuzz/fuzz/fuzz_dcx fuzz/corpus/fuzz_dcx"
+	@echo "fuzzers in $(BUILD)-fuzz/fuzz; run one with its corpus, e.g. LSAN_OPTIONS=suppressions=fuzz/lsan.supp $(BUILD)-fuzz/fuzz/fuzz_dcx fuzz/corpus/fuzz_dcx"
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
