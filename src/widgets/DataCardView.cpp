@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vx9 {
@@ -326,8 +328,16 @@ void DataCardView::markCurrent()
     const int row = currentCard();
     for (int i = 0; i < cardCount(); ++i)
         cards_[i]->setCurrent(i == row);
-    if (row != current_ && row >= 0 && row < cardCount())
+    if (row != current_ && row >= 0 && row < cardCount()) {
         ensureWidgetVisible(cards_[row], 0, 0);
+        // A card just added has its place only once the layout has run:
+        // look again then.
+        QTimer::singleShot(0, this, [this, card = QPointer<QWidget>(cards_[row])] {
+            if (card && currentCard() >= 0 && currentCard() < cardCount() &&
+                cards_[currentCard()] == card)
+                ensureWidgetVisible(card, 0, 0);
+        });
+    }
     current_ = row;
 }
 

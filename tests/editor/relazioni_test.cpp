@@ -325,6 +325,34 @@ TEST_F(Libreria, DroppingATextAddsALine)
     EXPECT_EQ(e->RelLocale.recordCount(), 2);
 }
 
+// A line dropped below many others is scrolled into sight and selected.
+TEST_F(Libreria, ADroppedLineIsScrolledToAndSelected)
+{
+    FrameFixture::page->resize(900, 500);
+    FrameFixture::page->show();
+    frame->AdvOfficePager1->setCurrentWidget(frame->PageRelazioni);
+    for (int i = 0; i < 25; ++i)
+        addLine(e, QStringLiteral("Riga %1").arg(i));
+    e->RelLocale.first();
+    QApplication::processEvents();
+
+    QTreeWidgetItem *impianti = root(QStringLiteral("Impianti"));
+    doubleClick(impianti);
+    doubleClick(impianti->child(0));
+    tree->setCurrentItem(impianti->child(0)->child(0));
+    e->cxGrid1DBCardView1DragDrop(tree);
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    DataCardView *cards = e->cxGrid1DBCardView1;
+    ASSERT_EQ(cards->cardCount(), 26);
+    EXPECT_EQ(cards->currentCard(), 25);
+    QWidget *card = cards->card(25);
+    const QRect shown(card->mapTo(cards->viewport(), QPoint()), card->size());
+    EXPECT_TRUE(cards->viewport()->rect().intersects(shown))
+        << "the new card lies in the visible area";
+}
+
 TEST_F(Libreria, SearchLineListsMatchingTextsWithoutRegardToCaseAndAccents)
 {
     QListWidget *lista = e->ListaRicerca;
