@@ -421,11 +421,14 @@ bool DataCardView::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonDblClick: {
         // A double-click a child leaves to its parents reaches the card
-        // again, as a copy with the same time: it is still one double-click.
+        // again, as a copy with the same time and place: it is still one.
         const auto *mouse = static_cast<const QMouseEvent *>(event);
-        if (mouse->timestamp() == lastDoubleClickTime_ &&
+        const auto *w = qobject_cast<const QWidget *>(watched);
+        if (w && lastDoubleClickOn_ && w->isAncestorOf(lastDoubleClickOn_) &&
+            mouse->timestamp() == lastDoubleClickTime_ &&
             mouse->globalPosition() == lastDoubleClickAt_)
             break;
+        lastDoubleClickOn_ = const_cast<QWidget *>(w);
         lastDoubleClickTime_ = mouse->timestamp();
         lastDoubleClickAt_ = mouse->globalPosition();
         const int row = rowOfCard(watched);

@@ -3,6 +3,7 @@
 #include "widgets/DataChoice.h"
 #include "widgets/DataSource.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <functional>
 #include <unordered_map>
@@ -118,6 +119,7 @@ private:
     DropHandlers drops_;
     int current_ = -1;
     bool deletable_ = false;
+    QPointer<QWidget> lastDoubleClickOn_;
     quint64 lastDoubleClickTime_ = 0;
     QPointF lastDoubleClickAt_;
     int entryRow_ = -1;
