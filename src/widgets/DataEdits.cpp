@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QScopedValueRollback>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace vx9 {
@@ -90,6 +91,8 @@ DataComboBox::DataComboBox(DataSource *source, const QString &field, const QStri
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // The wheel passing over the box does not take the keyboard into it.
+    setFocusPolicy(Qt::StrongFocus);
     addItems(items);
     link_->watchFocus(this);
     watchLineEdit();
@@ -118,6 +121,15 @@ void DataComboBox::setItems(const QStringList &items)
     clear();
     addItems(items);
     refresh();
+}
+
+void DataComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void DataComboBox::refresh()

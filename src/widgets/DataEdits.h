@@ -45,6 +45,11 @@ public:
     void setItems(const QStringList &items);
     void refresh();
 
+protected:
+    // The wheel picks a value only in the box the user is in; elsewhere it
+    // scrolls the page or the cards under the mouse.
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     void edited(const QString &text);
     void picked(int index);

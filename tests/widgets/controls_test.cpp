@@ -10,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QImage>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 using namespace vx9;
 
@@ -256,6 +257,31 @@ TEST_F(ControlsTest, ComboAcceptsTypedTextAndPickedItems)
     EXPECT_EQ(combo->count(), 2); // typed text is no new item
 
     Q_EMIT combo->activated(1);
+    EXPECT_EQ(nome(), QStringLiteral("230V"));
+}
+
+TEST_F(ControlsTest, TheWheelPicksOnlyInTheBoxTheUserIsIn)
+{
+    addNames({QStringLiteral("400V")});
+    auto *combo = new DataComboBox(&source, QStringLiteral("Nome"),
+                                   {QStringLiteral("400V"), QStringLiteral("230V")}, window.get());
+    auto *other = new DataLineEdit(&source, QStringLiteral("Nome"), window.get());
+    show();
+    other->setFocus();
+    // Passing over the box on the way down a page: the page scrolls.
+    EXPECT_NE(combo->focusPolicy(), Qt::WheelFocus);
+    auto wheel = [&] {
+        QWheelEvent e(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &e);
+        return e.isAccepted();
+    };
+    EXPECT_FALSE(wheel());
+    EXPECT_EQ(nome(), QStringLiteral("400V"));
+    EXPECT_FALSE(table.isEditing());
+
+    combo->setFocus();
+    EXPECT_TRUE(wheel());
     EXPECT_EQ(nome(), QStringLiteral("230V"));
 }
 
