@@ -1,7 +1,7 @@
 #pragma once
 
-// What the window program's benchmarks share: a copy of the installed
-// program folder to work in, and medians of the times they take.
+// What the benchmarks share: a copy of the installed program folder to work
+// in, medians of the times they take and the process's memory.
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +25,18 @@ inline void copyFolder(const QString &from, const QString &to)
     QDir().mkpath(to);
     for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::Files))
         QFile::copy(entry.filePath(), to + u'/' + entry.fileName());
+}
+
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when unknown.
+inline long statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
+    return -1;
 }
 
 // Runs offscreen unless a platform is asked for.

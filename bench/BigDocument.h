@@ -15,6 +15,7 @@ constexpr int kAttachments = 20;
 constexpr qsizetype kAttachmentBytes = qsizetype(10) << 20;
 constexpr int kMaterialRows = 2000;
 constexpr int kReportLines = 500;
+constexpr int kCertificates = 2000;
 constexpr double kTotalAttachmentBytes = double(kAttachments) * double(kAttachmentBytes);
 
 // Bytes that do not compress, quickly.
@@ -72,6 +73,20 @@ inline void fill(TDati &d)
         d.Link.field(QStringLiteral("Link")).setString(QStringLiteral("allegato%1.pdf").arg(i));
         d.Link.field(QStringLiteral("Contenuto")).setBytes(attachments()[i]);
         d.Link.post();
+    }
+}
+
+// A document of switchboard certificates only, of every kind in turn.
+inline void fillCertificates(TDati &d, int count = kCertificates)
+{
+    for (int i = 0; i < count; ++i) {
+        d.TQuadri.append();
+        d.TQuadri.field(QStringLiteral("TipoQuadro")).setInteger(i % 7);
+        d.TQuadri.field(QStringLiteral("NumeroIdentificazione"))
+            .setString(QStringLiteral("Q%1").arg(i + 1));
+        d.TQuadri.field(QStringLiteral("TensioneNominale")).setString(QStringLiteral("400 V"));
+        d.TQuadri.field(QStringLiteral("CorrenteNominale")).setString(QStringLiteral("63 A"));
+        d.TQuadri.post();
     }
 }
 

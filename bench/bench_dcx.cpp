@@ -16,6 +16,7 @@
 #include "document/TDati.h"
 #include "util/Dialogs.h"
 
+#include "BenchSupport.h"
 #include "BigDocument.h"
 
 #include <QCoreApplication>
@@ -202,17 +203,6 @@ BENCHMARK(BM_OpenAndSave)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Base64Coreutils)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---------------------------------------------------------------- memory
-
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // Starts the high-water mark again from the current resident size, so that
 // the peak belongs to the phase and not to its preparation.

@@ -4,7 +4,9 @@
 //
 // Targets: a new tab within 100 ms; opening into a frame within 1.5 times the
 // headless opening. The frame opens under the progress window, as the user
-// sees it, so its repaints are in the time.
+// sees it, so its repaints are in the time. The same for a document of 2,000
+// switchboard certificates, whose cards are the frame's own cost, with the
+// resident memory each opening adds.
 
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
@@ -37,16 +39,21 @@ namespace {
 
 QString g_program; // a copy of the installed program folder
 QString g_document;
+QString g_certificates;
 
 std::map<std::string, std::vector<double>> g_times;
+std::map<std::string, long> g_addedKb; // resident memory added by the first run
 
 template <typename Work> void timed(benchmark::State &state, const char *name, Work work)
 {
     for (auto _ : state) {
+        const long before = statusKb("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         work(state);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         g_times[name].push_back(took.count());
+        if (!g_addedKb.count(name))
+            g_addedKb[name] = statusKb("VmRSS:") - before;
     }
 }
 
@@ -64,38 +71,67 @@ void BM_NewTab(benchmark::State &state)
         window.chiudiDichiarazione(0);
 }
 
-void BM_OpenHeadless(benchmark::State &state)
+// How many records tell that a document read back whole.
+int attachmentsOf(TDati &d) { return d.Link.recordCount(); }
+int certificatesOf(TDati &d) { return d.TQuadri.recordCount(); }
+
+void openHeadless(benchmark::State &state, const char *name, const QString &path,
+                  int (*count)(TDati &), int expected)
 {
-    timed(state, "open headless", [&](benchmark::State &s) {
+    timed(state, name, [&](benchmark::State &s) {
         CollectingDialogs reference, messages;
         NullProgress progress;
         TDati dati(&reference, g_program);
         DocumentFile file(dati, messages, progress);
-        file.Apri(g_document);
-        if (dati.Link.recordCount() != kAttachments)
+        file.Apri(path);
+        if (count(dati) != expected)
             s.SkipWithError("the document did not read back");
     });
 }
 
-void BM_OpenInFrame(benchmark::State &state)
+void openInFrame(benchmark::State &state, const char *name, const QString &path,
+                 int (*count)(TDati &), int expected)
 {
     CollectingDialogs dialogs;
     TFMainDico window(dialogs, QString(), g_program);
+    window.resize(1024, 768);
     window.show();
     QApplication::processEvents();
     TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
     frame->setProgressFactory([] { return std::make_unique<TFProgress>(); });
-    timed(state, "open in frame", [&](benchmark::State &s) {
-        frame->Apri(g_document);
+    timed(state, name, [&](benchmark::State &s) {
+        frame->Apri(path);
         QApplication::processEvents(); // the pages painted with the new document
-        if (frame->Dati->Link.recordCount() != kAttachments)
+        if (count(*frame->Dati) != expected)
             s.SkipWithError("the document did not read back");
     });
+}
+
+void BM_OpenHeadless(benchmark::State &state)
+{
+    openHeadless(state, "open headless", g_document, attachmentsOf, kAttachments);
+}
+
+void BM_OpenInFrame(benchmark::State &state)
+{
+    openInFrame(state, "open in frame", g_document, attachmentsOf, kAttachments);
+}
+
+void BM_OpenCertificatesHeadless(benchmark::State &state)
+{
+    openHeadless(state, "certificates headless", g_certificates, certificatesOf, kCertificates);
+}
+
+void BM_OpenCertificatesInFrame(benchmark::State &state)
+{
+    openInFrame(state, "certificates in frame", g_certificates, certificatesOf, kCertificates);
 }
 
 BENCHMARK(BM_NewTab)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenInFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenCertificatesHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenCertificatesInFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -118,6 +154,15 @@ int main(int argc, char **argv)
         g_document = dir.filePath(QStringLiteral("grande.DCX"));
         file.Salva(g_document, true);
     }
+    {
+        CollectingDialogs reference, messages;
+        NullProgress progress;
+        TDati dati(&reference, g_program);
+        DocumentFile file(dati, messages, progress);
+        fillCertificates(dati);
+        g_certificates = dir.filePath(QStringLiteral("quadri.DCX"));
+        file.Salva(g_certificates, true);
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -133,5 +178,14 @@ int main(int argc, char **argv)
     std::printf("open headless        %8.0f ms\n", headless * 1000);
     std::printf("open in frame        %8.0f ms   ratio %.2fx, target at most 1.5x\n",
                 inFrame * 1000, headless > 0 ? inFrame / headless : 0.0);
+    const double certHeadless = median(g_times["certificates headless"]);
+    const double certFrame = median(g_times["certificates in frame"]);
+    std::printf("%d certificates\n", kCertificates);
+    std::printf("  open headless      %8.0f ms   +%ld MB resident\n", certHeadless * 1000,
+                g_addedKb["certificates headless"] / 1024);
+    std::printf("  open in frame      %8.0f ms   +%ld MB resident, ratio %.2fx, target at most "
+                "1.5x\n",
+                certFrame * 1000, g_addedKb["certificates in frame"] / 1024,
+                certHeadless > 0 ? certFrame / certHeadless : 0.0);
     return 0;
 }

@@ -14,7 +14,6 @@ class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
 class QMenu;
-class QVBoxLayout;
 
 namespace vx9 {
 
@@ -26,6 +25,11 @@ class CardFrame;
 // card makes its record current first (posting the one left, as navigation
 // does). The current card follows the table's cursor and is drawn with the
 // palette's highlight; clicking a card makes it current.
+//
+// Cards are built only when they come into view (or are asked for), and
+// those scrolled far away are let go again, so that a table of thousands of
+// records costs what a screenful does. A card not built yet takes the height
+// of the last card measured until it is.
 class DataCardView : public QScrollArea
 {
     Q_OBJECT
@@ -58,10 +62,14 @@ public:
     void setEntryRow(int rowIndex) { entryRow_ = rowIndex; }
     QString emptyText() const;
 
-    int cardCount() const { return int(cards_.size()); }
-    QWidget *card(int row) const;
+    int cardCount() const { return int(keys_.size()); }
+    // A record's card, built if it was not.
+    QWidget *card(int row);
     // The editor of a card's row (in the order of setRows).
-    QWidget *editor(int row, int rowIndex) const;
+    QWidget *editor(int row, int rowIndex);
+    // A record's card if it exists as widgets now, else null.
+    QWidget *builtCard(int row) const;
+    int builtCardCount() const;
     // The card under a point of the viewport; -1 for none.
     int cardAt(const QPoint &viewportPos) const;
     int currentCard() const;
@@ -93,6 +101,9 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -106,16 +117,30 @@ private:
     // After the user added a record: the keyboard into its card.
     void focusCurrentCard();
     CardFrame *makeCard();
+    CardFrame *ensureCard(int row);
+    void releaseCard(int row);
+    // Places the cards, builds those in view and lets go of those far off.
+    void relayout();
+    void scheduleRelayout();
+    int heightOf(int row) const;
+    int cardWidth() const;
+    // The first row whose card reaches below y (container coordinates).
+    int rowAtOrBelow(int y) const;
+    void showCard(int row);
     int rowOfCard(const QObject *object) const;
 
     DataSource *source_;
     QList<Row> rows_;
     bool postAtOnce_ = false;
     QWidget *container_;
-    QVBoxLayout *layout_;
     QLabel *empty_;
-    std::vector<CardFrame *> cards_; // in row order
+    std::vector<CardFrame *> cards_; // in row order; null: not built
     std::vector<quint64> keys_;
+    std::vector<int> heights_; // measured; -1: not yet
+    std::vector<int> tops_;    // in the container, from the last layout
+    int estimate_ = 0;         // the height of the last card measured
+    bool relayingOut_ = false;
+    bool relayoutPending_ = false;
     DropHandlers drops_;
     int current_ = -1;
     bool deletable_ = false;

@@ -5,8 +5,12 @@
 #include "widgets/DataEdits.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
 
 using namespace vx9;
 
@@ -173,6 +177,133 @@ TEST_F(CardViewTest, DropsGoToTheOwnersHandlers)
     QApplication::sendEvent(view->viewport(), &drop);
     EXPECT_EQ(seen, QStringList{QStringLiteral("enter")});
     EXPECT_EQ(droppedOn, 1);
+}
+
+// A table of thousands of records: the cards exist for what is in view.
+class ManyCardsTest : public CardViewTest
+{
+protected:
+    void SetUp() override
+    {
+        CardViewTest::SetUp();
+        QStringList names;
+        for (int i = 0; i < 2000; ++i)
+            names << QStringLiteral("N%1").arg(i);
+        addNames(names);
+        EXPECT_EQ(view->builtCardCount(), 0) << "a hidden view builds no card";
+        view->resize(400, 300);
+        after = new QLineEdit(window.get());
+        after->move(0, 320);
+        show();
+        settle();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // The built cards in row order do not overlap and follow one another.
+    void expectStacked()
+    {
+        int bottom = 0;
+        for (int i = 0; i < view->cardCount(); ++i)
+            if (QWidget *c = view->builtCard(i)) {
+                EXPECT_GE(c->y(), bottom) << "card " << i;
+                bottom = c->geometry().bottom();
+            }
+    }
+
+    bool inView(int row)
+    {
+        const QRect r(view->card(row)->mapTo(view->viewport(), QPoint()),
+                      view->card(row)->size());
+        return view->viewport()->rect().intersects(r);
+    }
+
+    int focusRow()
+    {
+        for (int i = 0; i < view->cardCount(); ++i)
+            if (QWidget *c = view->builtCard(i); c && c->isAncestorOf(QApplication::focusWidget()))
+                return i;
+        return -1;
+    }
+
+    QLineEdit *after = nullptr;
+};
+
+TEST_F(ManyCardsTest, OnlyTheCardsInViewAreBuilt)
+{
+    EXPECT_EQ(view->cardCount(), 2000);
+    EXPECT_GT(view->builtCardCount(), 0);
+    EXPECT_LT(view->builtCardCount(), 20);
+    EXPECT_TRUE(inView(0));
+    expectStacked();
+    // The scroll range covers every record.
+    EXPECT_GT(view->verticalScrollBar()->maximum(), 2000 * 50);
+
+    QPointer<QWidget> early = view->builtCard(1);
+    ASSERT_TRUE(early);
+    table.setRecNo(1500);
+    settle();
+    EXPECT_TRUE(inView(1500));
+    EXPECT_EQ(nameEditor(1500)->text(), QStringLiteral("N1500"));
+    EXPECT_FALSE(early) << "a card far out of view is let go";
+    EXPECT_LT(view->builtCardCount(), 40);
+    expectStacked();
+    EXPECT_EQ(view->cardAt(view->card(1500)->mapTo(view->viewport(), QPoint(10, 10))), 1500);
+
+    // Scrolling by hand to the end builds the last cards.
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    settle();
+    ASSERT_TRUE(view->builtCard(1999));
+    EXPECT_TRUE(inView(1999));
+    EXPECT_EQ(nameEditor(1999)->text(), QStringLiteral("N1999"));
+    expectStacked();
+}
+
+TEST_F(ManyCardsTest, ACardGrowingPushesTheOthersDown)
+{
+    auto *memo = qobject_cast<QWidget *>(view->editor(0, 2));
+    const int before = view->card(0)->height();
+    memo->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 8; ++i) {
+        type(memo, QStringLiteral("riga"));
+        QTest::keyClick(memo, Qt::Key_Return);
+    }
+    settle();
+    EXPECT_GT(view->card(0)->height(), before + 50);
+    expectStacked();
+}
+
+TEST_F(ManyCardsTest, TabGoesOnToTheNextRecordsCard)
+{
+    int last = 0;
+    while (view->builtCard(last + 1))
+        ++last;
+    ASSERT_LT(last + 1, view->cardCount());
+
+    // From the last box of the last built card into the next record's card.
+    view->editor(last, 2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(focusRow(), last + 1);
+    EXPECT_EQ(QApplication::focusWidget(), nameEditor(last + 1));
+    EXPECT_EQ(table.recNo(), last + 1);
+    EXPECT_TRUE(inView(last + 1));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(focusRow(), last);
+    EXPECT_EQ(table.recNo(), last);
+
+    // Out of the last record's card: past the view.
+    view->editor(1999, 2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
 }
 
 } // namespace
