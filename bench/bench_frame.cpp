@@ -144,25 +144,19 @@ int main(int argc, char **argv)
         return 1;
     g_program = dir.filePath(QStringLiteral("program"));
     copyFolder(QStringLiteral(VX9_PROGRAM_DIR), g_program);
-    {
-        // Written once: the reference caches a first start would write.
+    // Written once; the first also writes the reference caches a first start would.
+    auto write = [&](const char *name, void (*fillIn)(TDati &)) {
         CollectingDialogs reference, messages;
         NullProgress progress;
         TDati dati(&reference, g_program);
         DocumentFile file(dati, messages, progress);
-        fill(dati);
-        g_document = dir.filePath(QStringLiteral("grande.DCX"));
-        file.Salva(g_document, true);
-    }
-    {
-        CollectingDialogs reference, messages;
-        NullProgress progress;
-        TDati dati(&reference, g_program);
-        DocumentFile file(dati, messages, progress);
-        fillCertificates(dati);
-        g_certificates = dir.filePath(QStringLiteral("quadri.DCX"));
-        file.Salva(g_certificates, true);
-    }
+        fillIn(dati);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        file.Salva(path, true);
+        return path;
+    };
+    g_document = write("grande.DCX", [](TDati &d) { fill(d); });
+    g_certificates = write("quadri.DCX", [](TDati &d) { fillCertificates(d); });
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
