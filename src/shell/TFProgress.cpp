@@ -1,11 +1,14 @@
 #include "shell/TFProgress.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QWindow>
 
 namespace vx9 {
 
@@ -14,6 +17,26 @@ namespace {
 constexpr int kSegmentWidth = 8;
 constexpr int kSegmentGap = 2;
 constexpr int kBevel = 2;
+constexpr int kExposeWaitMs = 500;
+
+// A message too long for its line loses the middle of its folder path and
+// keeps its beginning and the file name whole; when even that does not fit,
+// the middle of the whole message goes.
+QString fitted(const QFontMetrics &metrics, const QString &message, int width)
+{
+    if (metrics.horizontalAdvance(message) <= width)
+        return message;
+    const qsizetype slash = std::max(message.lastIndexOf(u'/'), message.lastIndexOf(u'\\'));
+    if (slash > 0) {
+        const QString name = message.mid(slash);
+        const int room = width - metrics.horizontalAdvance(name);
+        const QString head = room > 0 ? metrics.elidedText(message.left(slash), Qt::ElideMiddle, room)
+                                      : QString();
+        if (head.size() > 1)
+            return head + name;
+    }
+    return metrics.elidedText(message, Qt::ElideMiddle, width);
+}
 
 } // namespace
 
@@ -118,7 +141,8 @@ void TFProgress::Mostra(const QString &Titolo, const QString &Messaggio, int Tot
         busy_ = true;
     }
     setWindowTitle(Titolo);
-    Label1->setText(Messaggio);
+    Label1->setText(fitted(Label1->fontMetrics(), Messaggio, Label1->width()));
+    Label1->setToolTip(Label1->text() == Messaggio ? QString() : Messaggio);
     AdvProgressBar1->setRange(0, Totale);
     AdvProgressBar1->setValue(0);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -128,12 +152,30 @@ void TFProgress::Mostra(const QString &Titolo, const QString &Messaggio, int Tot
     }
     show();
     raise();
+    paintNow(true);
 }
 
 void TFProgress::Incrementa(int u)
 {
     AdvProgressBar1->setValue(AdvProgressBar1->value() + u);
-    // The caller keeps the event loop busy until the work is done: paint now.
+    paintNow(false);
+}
+
+void TFProgress::paintNow(bool shown)
+{
+    // The caller keeps the event loop busy until the work is done. Before
+    // painting, the window must be on the screen: wait for that a little,
+    // letting the windows repaint where a dialog just closed (once, when
+    // shown), but taking no input and no message from a peer.
+    const auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+    if (shown)
+        QCoreApplication::processEvents(flags, 10);
+    QElapsedTimer waited;
+    waited.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(flags, 10);
+    if (shown)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     repaint();
 }
 

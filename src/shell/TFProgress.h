@@ -54,6 +54,8 @@ public:
     LedProgressBar *AdvProgressBar1 = nullptr;
 
 private:
+    void paintNow(bool shown);
+
     bool busy_ = false;
 };
 

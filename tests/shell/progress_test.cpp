@@ -1,7 +1,9 @@
 #include "shell/TFProgress.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace vx9;
@@ -13,6 +15,21 @@ Qt::CursorShape programCursor()
     const QCursor *c = QGuiApplication::overrideCursor();
     return c ? c->shape() : Qt::ArrowCursor;
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 TEST(Progress, WindowBeforeItIsShown)
 {
@@ -66,6 +83,50 @@ TEST(Progress, IncrementaAdvancesThePositionAndTheSegments)
     EXPECT_LT(lit, p.AdvProgressBar1->segmentCount()) << "8 of 9 steps: not at the end";
     p.Mostra(QStringLiteral("Caricamento..."), QString(), 9);
     EXPECT_EQ(p.AdvProgressBar1->value(), 0);
+    p.Nascondi();
+}
+
+TEST(Progress, PaintedBeforeTheWorkAndAtEachStepWithoutTheEventLoop)
+{
+    // A window whose area a closed dialog left to repaint.
+    QWidget under;
+    under.resize(400, 200);
+    under.show();
+    QApplication::processEvents();
+    PaintCounter underPaints(&under);
+    under.update();
+
+    TFProgress p;
+    PaintCounter barPaints(p.AdvProgressBar1);
+    p.Mostra(QStringLiteral("Salvataggio..."), QStringLiteral("Salvataggio del file a.dcx"), 9);
+    // No event loop has run in the test: the work starts now.
+    ASSERT_TRUE(p.windowHandle() && p.windowHandle()->isExposed());
+    EXPECT_GE(barPaints.count, 1);
+    EXPECT_GE(underPaints.count, 1);
+    for (int step = 1; step <= 3; ++step) {
+        const int before = barPaints.count;
+        p.Incrementa(1);
+        EXPECT_GT(barPaints.count, before) << "step " << step;
+    }
+    p.Nascondi();
+}
+
+TEST(Progress, ALongFileNameIsShortenedInTheMiddle)
+{
+    TFProgress p;
+    const QString path = QStringLiteral("/home/installatore/Documenti/Clienti/2026/Condominio "
+                                        "Via dei Gelsi 12/Bianchi.DCX");
+    p.Mostra(QStringLiteral("Caricamento..."), QStringLiteral("Apertura file ") + path, 9);
+    const QString shown = p.Label1->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Apertura file "))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/Bianchi.DCX"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(p.Label1->fontMetrics().horizontalAdvance(shown), p.Label1->width());
+    EXPECT_EQ(p.Label1->toolTip(), QStringLiteral("Apertura file ") + path);
+
+    p.Mostra(QStringLiteral("Caricamento..."), QStringLiteral("Apertura file a.dcx"), 9);
+    EXPECT_EQ(p.Label1->text(), QStringLiteral("Apertura file a.dcx"));
+    EXPECT_TRUE(p.Label1->toolTip().isEmpty());
     p.Nascondi();
 }
 
