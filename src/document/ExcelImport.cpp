@@ -4,6 +4,7 @@
 #include "memtable/MemTable.h"
 #include "util/Error.h"
 #include "util/Util.h"
+#include "util/WaitLoop.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -120,7 +121,7 @@ private:
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
 
-        // The windows keep painting while it reads; what the user does waits.
+        // The windows keep painting while it reads; what the user does meanwhile is dropped.
         QByteArray output;
         bool tooLarge = false;
         QEventLoop loop;
@@ -142,7 +143,7 @@ private:
         limit.start(kReaderTimeoutMs);
         process.start();
         if (process.state() != QProcess::NotRunning)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            execWaitLoop(loop);
 
         if (process.error() == QProcess::FailedToStart)
             fail(QStringLiteral("impossibile avviare il programma di lettura \"%1\"").arg(reader));

@@ -1,5 +1,7 @@
 #include "platform/MessageBus.h"
 
+#include "util/WaitLoop.h"
+
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QTimer>
@@ -44,7 +46,7 @@ bool SendBusMessage(quint32 handle, const BusMessage &message, int timeoutMs)
     timer.start(timeoutMs);
     if (socket.state() == QLocalSocket::ConnectedState)
         writeFrame();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    execWaitLoop(loop);
     if (!acknowledged)
         readAnswer();
     socket.abort();

@@ -2,6 +2,7 @@
 
 #include "util/Dialogs.h"
 #include "util/Error.h"
+#include "util/WaitLoop.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -9,7 +10,25 @@
 
 namespace vx9 {
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    showBusyWhileWaiting();
+}
+
+TApplication::~TApplication()
+{
+    setWaitIndicator({});
+}
+
+void TApplication::showBusyWhileWaiting()
+{
+    setWaitIndicator([](bool waiting) {
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

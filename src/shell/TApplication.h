@@ -14,6 +14,7 @@ class TApplication : public QApplication
     Q_OBJECT
 public:
     TApplication(int &argc, char **argv);
+    ~TApplication() override;
 
     // Who shows unhandled errors; without, they go to the log.
     void setDialogs(Dialogs *dialogs) { dialogs_ = dialogs; }
@@ -26,6 +27,10 @@ public:
     // names of the calendars and file dialogs too (useItalianLocale).
     bool installItalianTranslations();
     static void useItalianLocale();
+
+    // The busy pointer over the whole program while it waits for another
+    // program or a peer (execWaitLoop).
+    static void showBusyWhileWaiting();
 
 private:
     Dialogs *dialogs_ = nullptr;

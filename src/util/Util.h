@@ -59,9 +59,9 @@ QStringList SplitWindowsCommandLine(const QString &arguments);
 bool RunAndWait(const QString &program, const QString &arguments, int showMode);
 
 // RunAndWait that keeps the windows painted meanwhile: the wait spins a local
-// event loop that leaves user input queued until the program has ended, so
-// the user still cannot act on the windows. Without an application object it
-// waits as RunAndWait does.
+// event loop (execWaitLoop) that drops the user's input until the program
+// has ended, so the user cannot act on the windows, now or after. Without an
+// application object it waits as RunAndWait does.
 bool RunAndWaitInEventLoop(const QString &program, const QString &arguments, int showMode);
 
 // RunAndWaitInEventLoop for a command already split into the program and

@@ -1,6 +1,7 @@
 #include "util/Util.h"
 
 #include "util/DesktopExec.h"
+#include "util/WaitLoop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -329,9 +330,9 @@ void reap(pid_t pid)
     }
 }
 
-// Spins an event loop that leaves user input queued until the child has
-// ended, or until timeoutMs (when not negative) has passed: false then, and
-// the child still runs. Its process descriptor turns readable when it ends;
+// Spins a wait loop (what the user does meanwhile is dropped) until the
+// child has ended, or until timeoutMs (when not negative) has passed: false
+// then, and the child still runs. Its process descriptor turns readable when it ends;
 // kernels without process descriptors get a poll instead.
 bool waitInLoop(pid_t pid, int timeoutMs)
 {
@@ -350,7 +351,7 @@ bool waitInLoop(pid_t pid, int timeoutMs)
     if (pidfd >= 0) {
         QSocketNotifier notifier(pidfd, QSocketNotifier::Read);
         QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        execWaitLoop(loop);
         ::close(pidfd);
     } else {
         constexpr int kPollMs = 50;
@@ -362,7 +363,7 @@ bool waitInLoop(pid_t pid, int timeoutMs)
                 loop.quit();
         });
         poll.start(kPollMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        execWaitLoop(loop);
     }
     if (timedOut)
         return false;
