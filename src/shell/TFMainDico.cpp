@@ -249,12 +249,10 @@ TFloatingDichiarazione *TFMainDico::DichiarazioniTabUnDock(int index, const QPoi
         return allow;
     });
     connect(window->pager(), &TDichiarazioniPager::undockRequested, window,
-            [window](int, const QPoint &pos) { window->move(pos); });
+            [window](int, const QPoint &pos) { window->showAt(pos, window->size()); });
     floating_ << window;
     window->pager()->tabBar()->setStyleSheet(styleSheetStile(stile_));
-    window->resize(size.expandedTo(QSize(640, 480)));
-    window->move(globalPos);
-    window->show();
+    window->showAt(globalPos, size.expandedTo(QSize(640, 480)));
     page->show();
     return window;
 }

@@ -25,6 +25,14 @@ public:
 
     void setCloseHandler(CloseHandler handler) { closeHandler_ = std::move(handler); }
 
+    // Shows the window at a place of the screen under that place, whole:
+    // as large as asked where the screen allows, moved in from its edges.
+    void showAt(const QPoint &globalPos, const QSize &size);
+    // The frame a window with these borders takes at wanted on a screen's
+    // available area: the same size where it fits, moved to lie inside.
+    static QRect placedOnScreen(const QRect &wanted, const QMargins &frame,
+                                const QRect &available);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
