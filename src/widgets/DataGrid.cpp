@@ -1,8 +1,10 @@
 #include "widgets/DataGrid.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QToolTip>
 
 namespace vx9 {
 
@@ -23,8 +25,13 @@ DataGrid::DataGrid(DataSource *source, QWidget *parent)
     // record: select the cursor's row again.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model_, signal, this, [this] { selectCurrent(model_->currentRow()); });
-    connect(model_, &QAbstractItemModel::modelReset, this,
-            [this] { selectCurrent(model_->currentRow()); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        selectCurrent(model_->currentRow());
+        // A document loaded: its values decide the widths again.
+        fitPending_ = true;
+        if (isVisible())
+            fitColumns();
+    });
     if (source) {
         connect(source, &DataSource::updateRequested, this, &DataGrid::commitOpenEditor);
         connect(source, &DataSource::userInserted, this, &DataGrid::editNewRecord);
@@ -100,6 +107,102 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         return;
     if (!model_->setCurrentRow(current.row()))
         selectCurrent(model_->currentRow());
+}
+
+QList<int> DataGrid::fittedWidths(const QList<ColumnFit> &columns, int room)
+{
+    const qsizetype n = columns.size();
+    QList<int> whole(n), out(n);
+    qint64 total = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        whole[i] = std::max(columns[i].content, columns[i].minimum);
+        total += whole[i];
+    }
+    if (total <= room)
+        return whole;
+    total = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int preferred = columns[i].preferred > 0 ? columns[i].preferred : whole[i];
+        out[i] = std::max(columns[i].minimum, std::min(whole[i], preferred));
+        total += out[i];
+    }
+    // The room left, shared out among the cut columns; a share a column
+    // cannot take goes round again.
+    qint64 left = room - total;
+    while (left > 0) {
+        qint64 weight = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            if (out[i] < whole[i])
+                weight += out[i];
+        if (weight == 0)
+            break;
+        qint64 given = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (out[i] >= whole[i])
+                continue;
+            const qint64 share = std::max<qint64>(1, left * out[i] / weight);
+            const int add = int(std::min<qint64>({share, whole[i] - out[i], left - given}));
+            out[i] += add;
+            given += add;
+        }
+        if (given == 0)
+            break;
+        left -= given;
+    }
+    return out;
+}
+
+void DataGrid::fitColumns()
+{
+    fitPending_ = false;
+    QHeaderView *header = horizontalHeader();
+    QList<ColumnFit> fits;
+    QList<int> columns;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        columns << c;
+        fits << ColumnFit{sizeHintForColumn(c), header->sectionSizeHint(c),
+                          model_->columns().value(c).width};
+    }
+    const QList<int> widths = fittedWidths(fits, viewport()->width());
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnWidth(columns[i], widths[i]);
+}
+
+bool DataGrid::isCut(const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return false;
+    // The width it takes on one line, against its column's.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features &= ~QStyleOptionViewItem::WrapText;
+    return itemDelegate(index)->sizeHint(option, index).width() > columnWidth(index.column()) ||
+           text.contains(u'\n');
+}
+
+void DataGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    if (fitPending_)
+        fitColumns();
+}
+
+bool DataGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && isCut(index))
+            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(),
+                               viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void DataGrid::paintEvent(QPaintEvent *event)

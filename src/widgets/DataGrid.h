@@ -22,8 +22,28 @@ public:
     void setEmptyText(const QString &text);
     QString emptyText() const { return emptyText_; }
 
+    // Sizes the columns to their headers and contents within the view's
+    // width. Done when the grid is first shown and when its table is
+    // loaded again; columns the user sized afterwards stay as they are.
+    void fitColumns();
+    struct ColumnFit
+    {
+        int content = 0;   // the width that shows every value whole
+        int minimum = 0;   // the caption's
+        int preferred = 0; // the column's own width; 0: none
+    };
+    // Widths in the room there is: every content whole when all fit; else
+    // each column at its own width or less when its content is narrower,
+    // and what room is left goes to the cut columns in proportion to their
+    // widths, none beyond its content. Never under a minimum.
+    static QList<int> fittedWidths(const QList<ColumnFit> &columns, int room);
+    // Whether a cell's text is cut in its column (its tooltip shows it whole).
+    bool isCut(const QModelIndex &index) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
@@ -39,6 +59,7 @@ private:
     QString emptyText_;
     bool following_ = false;
     bool committing_ = false;
+    bool fitPending_ = true;
 };
 
 } // namespace vx9

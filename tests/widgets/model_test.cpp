@@ -4,8 +4,11 @@
 #include "widgets/DataGrid.h"
 #include "widgets/DataTableModel.h"
 
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
+#include <QToolTip>
 
 using namespace vx9;
 
@@ -255,6 +258,68 @@ TEST_F(ModelTest, GridSelectionAndCursorFollowEachOther)
     EXPECT_EQ(table.recNo(), 3);
     EXPECT_EQ(grid->currentIndex().row(), 3);
     EXPECT_EQ(errors.size(), 1);
+}
+
+TEST(GridColumns, WidthsShareTheRoomThereIs)
+{
+    using F = DataGrid::ColumnFit;
+    struct Case
+    {
+        const char *what;
+        QList<F> columns;
+        int room;
+        QList<int> widths;
+    } cases[] = {
+        {"every value whole when all fit", {{50, 30, 100}, {80, 40, 100}}, 500, {50, 80}},
+        {"the captions at least", {{10, 30, 0}, {20, 40, 0}}, 500, {30, 40}},
+        {"short columns give their room to the cut ones, in proportion",
+         {{500, 60, 230}, {70, 80, 90}, {300, 50, 130}}, 600, {333, 80, 187}},
+        {"none beyond its content", {{120, 50, 100}, {1000, 50, 100}}, 600, {120, 480}},
+        {"a view too narrow keeps the captions", {{500, 100, 50}, {500, 100, 50}}, 150, {100, 100}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DataGrid::fittedWidths(c.columns, c.room), c.widths) << c.what;
+}
+
+TEST_F(ModelTest, GridColumnsFitTheirValuesAndCutCellsShowThemWhole)
+{
+    const QString longText = QStringLiteral("Cavo multipolare 0,6/1 kV isolato in gomma HEPR "
+                                            "G16 sotto guaina PVC, non propagante l'incendio")
+                                 .repeated(2);
+    table.first();
+    table.edit();
+    table.field(QStringLiteral("Note")).setString(longText);
+    table.post();
+    auto *grid = new DataGrid(&source, window.get());
+    grid->setColumns({{QStringLiteral("Nome"), QStringLiteral("Nominativo"), true, 200},
+                      {QStringLiteral("Note"), QStringLiteral("Note"), true, 100}});
+    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->resize(400, 300);
+    show();
+
+    // Short names need less than their 200 pixels; the notes take the rest.
+    EXPECT_LT(grid->columnWidth(0), 200);
+    EXPECT_GT(grid->columnWidth(1), 100);
+    EXPECT_LE(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width());
+
+    const QModelIndex note = grid->model()->index(0, 1), name = grid->model()->index(0, 0);
+    EXPECT_TRUE(grid->isCut(note));
+    EXPECT_FALSE(grid->isCut(name));
+    auto tipAt = [&](const QModelIndex &index) {
+        const QPoint at = grid->visualRect(index).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(name), QString());
+    EXPECT_EQ(tipAt(note), longText);
+
+    // The user's own widths stay while the values change.
+    grid->setColumnWidth(0, 150);
+    table.edit();
+    table.field(QStringLiteral("Nome")).setString(QStringLiteral("Z"));
+    table.post();
+    EXPECT_EQ(grid->columnWidth(0), 150);
 }
 
 TEST_F(ModelTest, LargeTableChangesStayLocal)
