@@ -233,6 +233,11 @@ TFrameRelazione::TFrameRelazione(DataSource *frontespizio, QWidget *parent) : QW
     layout->addWidget(splitter, 1);
 
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });
+    // Opened by its indicator or the arrow keys: read as a double click does.
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
+        if (node->childCount() == 0)
+            caricaFigli(node);
+    });
     connect(TreeView1, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem *node) { TreeView1Collapsed(node); });
 }
@@ -281,6 +286,7 @@ void TFrameRelazione::addRoots()
         auto *nodo = new NodoRelazione(dati);
         nodo->setText(0, argomento);
         nodo->setFlags(nodo->flags() & ~Qt::ItemIsDragEnabled);
+        nodo->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         TreeView1->addTopLevelItem(nodo);
     }
 }
@@ -293,7 +299,11 @@ DatiNodo *TFrameRelazione::datiNodo(QTreeWidgetItem *node)
 
 void TFrameRelazione::TreeView1DblClick()
 {
-    QTreeWidgetItem *s = TreeView1->currentItem();
+    caricaFigli(TreeView1->currentItem());
+}
+
+void TFrameRelazione::caricaFigli(QTreeWidgetItem *s)
+{
     const DatiNodo *dati = datiNodo(s);
     if (!dati || dati->tipo == 3 || s->childCount() > 0 || !LocalDati)
         return;
@@ -337,9 +347,13 @@ void TFrameRelazione::TreeView1DblClick()
             auto *nodo = new NodoRelazione(figlio);
             nodo->setText(0, g->valori[w]);
             nodo->setFlags(nodo->flags() & ~Qt::ItemIsDragEnabled);
+            nodo->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
             s->addChild(nodo);
         }
     }
+    // A topic without texts shows no indicator any more.
+    if (s->childCount() == 0)
+        s->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     s->setExpanded(true);
 }
 
@@ -430,6 +444,12 @@ void TFrameRelazione::edRicercaChange(const QString &testo)
         voce->setData(Qt::UserRole, v.id);
         voce->setToolTip(v.testo);
         ListaRicerca->addItem(voce);
+    }
+    if (ListaRicerca->count() == 0) {
+        auto *nessuno = new QListWidgetItem(
+            QStringLiteral("Nessun testo della libreria contiene \"%1\".").arg(testo.trimmed()));
+        nessuno->setFlags(Qt::NoItemFlags);
+        ListaRicerca->addItem(nessuno);
     }
     ListaRicerca->show();
 }

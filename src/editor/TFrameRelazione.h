@@ -101,6 +101,8 @@ protected:
 
 private:
     void addRoots();
+    // Reads a group's children from the library and opens it.
+    void caricaFigli(QTreeWidgetItem *node);
     void buildSearchIndex();
 
     // The library in CID order as the search line compares it, built at the

@@ -256,6 +256,26 @@ TEST_F(Libreria, GroupsTakeTheirKindFromTheirFirstText)
     EXPECT_EQ(civile->child(0)->childCount(), 0);
 }
 
+TEST_F(Libreria, TopicsShowTheyOpenAndOpenFromTheKeyboard)
+{
+    FrameFixture::page->show();
+    QApplication::setActiveWindow(FrameFixture::page.get());
+    QTreeWidgetItem *verifiche = root(QStringLiteral("Verifiche"));
+    EXPECT_EQ(verifiche->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    tree->setFocus();
+    tree->setCurrentItem(verifiche);
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_EQ(captions(verifiche), QStringList({"Isolamento"}));
+    EXPECT_TRUE(verifiche->isExpanded());
+
+    QTreeWidgetItem *isolamento = verifiche->child(0);
+    EXPECT_EQ(isolamento->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    isolamento->setExpanded(true); // as its indicator's click does
+    ASSERT_EQ(captions(isolamento), QStringList({"Misura isolamento"}));
+    // A text opens nothing.
+    EXPECT_NE(isolamento->child(0)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+}
+
 TEST_F(Libreria, QuotesInAValueAreReadLikeAnyOther)
 {
     QTreeWidgetItem *quoted = root(QStringLiteral("Dire \"tto\" ' )"));
@@ -367,7 +387,8 @@ TEST_F(Libreria, SearchLineListsMatchingTextsWithoutRegardToCaseAndAccents)
           QStringLiteral("Impianti: Secondo civile")}},
         {QStringLiteral("ìsolamento"), {QStringLiteral("Verifiche: Misura isolamento")}},
         {QStringLiteral("\"tto\" '"), {QStringLiteral("Dire \"tto\" ' ): Con virgolette")}},
-        {QStringLiteral("nessuno"), {}},
+        {QStringLiteral("nessuno"),
+         {QStringLiteral("Nessun testo della libreria contiene \"nessuno\".")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -379,6 +400,8 @@ TEST_F(Libreria, SearchLineListsMatchingTextsWithoutRegardToCaseAndAccents)
         EXPECT_EQ(shown, c.found);
         EXPECT_FALSE(lista->isHidden());
     }
+    // The line that says nothing matches can be neither picked nor dragged.
+    EXPECT_EQ(lista->item(0)->flags(), Qt::NoItemFlags);
     e->edRicerca->clear();
     EXPECT_TRUE(lista->isHidden());
 
@@ -395,7 +418,8 @@ TEST_F(Libreria, SearchFollowsTheLibraryAfterItWasRead)
     QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
     QApplication::sendEvent(e->edRicerca, &focus); // entering the line reads the library
     type(e->edRicerca, QStringLiteral("relè"));
-    EXPECT_EQ(e->ListaRicerca->count(), 0);
+    ASSERT_EQ(e->ListaRicerca->count(), 1); // only the line that says so
+    EXPECT_EQ(e->ListaRicerca->item(0)->flags(), Qt::NoItemFlags);
 
     MemTable &lib = frame->Dati->Relazioni;
     lib.append();
