@@ -56,6 +56,44 @@ const char kUsage[] =
 
 using vx9::cli::print;
 
+// The usage of one command, as its part of the whole usage tells it: the
+// command line, then what it does. Empty for a name that is no command.
+QByteArray commandUsage(const QByteArray &name)
+{
+    QByteArray synopsis, what;
+    bool in = false;
+    for (const QByteArray &line : QByteArray(kUsage).split('\n')) {
+        const bool commandLine = line.startsWith("  ") && line.size() > 2 && line[2] != ' ';
+        if (commandLine) {
+            in = line.mid(2).startsWith(name + ' ') || line.mid(2) == name;
+            if (in) {
+                // "name ARGS   what it does": the two apart at the wide gap.
+                const qsizetype gap = line.indexOf("   ", 2);
+                synopsis = (gap < 0 ? line.mid(2) : line.mid(2, gap - 2)).trimmed();
+                if (gap >= 0)
+                    what += line.mid(gap).trimmed() + '\n';
+            }
+        } else if (!line.startsWith("    ")) {
+            in = false;
+        } else if (in) {
+            what += line.trimmed() + '\n';
+        }
+    }
+    if (synopsis.isEmpty())
+        return {};
+    const QByteArray usage(kUsage);
+    return "Uso: vx9dico-tool " + synopsis + "\n\n" + what + '\n' +
+           usage.mid(usage.indexOf("Uscita:"));
+}
+
+bool asksForHelp(int argc, char **argv)
+{
+    for (int i = 2; i < argc; ++i)
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
 int usageError(const QString &why)
 {
     print(stderr, "vx9dico-tool: " + why.toUtf8() + "\n\n" + kUsage);
@@ -116,6 +154,14 @@ int resave(const QString &in, const QString &out)
 
 int main(int argc, char **argv)
 {
+    // Every command tells its own use.
+    if (argc > 2 && asksForHelp(argc, argv)) {
+        const QByteArray usage = commandUsage(argv[1]);
+        if (!usage.isEmpty() && qstrcmp(argv[1], "--help") != 0) {
+            print(stdout, usage);
+            return 0;
+        }
+    }
     // Printing measures text with the fonts of a GUI application: it makes its own.
     if (argc > 1 && qstrcmp(argv[1], "print") == 0)
         return runPrintTool(argc, argv);

@@ -73,6 +73,35 @@ TEST_F(Tool, HelpPrintsTheUsage)
     EXPECT_TRUE(r.out.contains("resave IN.DCX OUT.DCX"));
 }
 
+TEST_F(Tool, EveryCommandTellsItsOwnUse)
+{
+    const struct
+    {
+        QStringList args;
+        const char *synopsis;
+    } cases[] = {
+        {{"print", "--help"}, "Uso: vx9dico-tool print FILE.DCX -o OUT.PDF [--copia DESTINATARIO]...\n"},
+        {{"dump", "-h"}, "Uso: vx9dico-tool dump FILE.DCX\n"},
+        {{"resave", "a.dcx", "--help"}, "Uso: vx9dico-tool resave IN.DCX OUT.DCX\n"},
+        {{"refdata", "--help"}, "Uso: vx9dico-tool refdata\n"},
+        {{"csv", "--help"}, "Uso: vx9dico-tool csv FILE\n"},
+        {{"compose", "--help"}, "Uso: vx9dico-tool compose SORGENTE.json OUT.DCX\n"},
+        {{"recupera", "--help"}, "Uso: vx9dico-tool recupera FILE.DCX --tipo N -o OUT.DCX\n"},
+        {{"companion", "--help"}, "Uso: vx9dico-tool companion [--frontespizio F.csv]"},
+    };
+    for (const auto &c : cases) {
+        const ToolRun r = run(c.args);
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.startsWith(c.synopsis)) << r.out.constData();
+        EXPECT_TRUE(r.out.contains("Uscita: 0 riuscito"));
+        EXPECT_FALSE(r.out.contains("Comandi:")) << "only its own use";
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+    }
+    // A name that is no command is still an error.
+    EXPECT_EQ(run({QStringLiteral("stampa"), QStringLiteral("--help")}).exitCode, 2);
+}
+
 TEST_F(Tool, WrongCommandsExitWithTheUsage)
 {
     const QStringList cases[] = {{},
