@@ -57,7 +57,7 @@ const QStringList kTestiConformita = {
     " Trasformazione",
     " Ampliamento",
     " Manutenzione straordinaria",
-    "Altro (1)",
+    " Altro (1)",
     kNota,
     "Commissionato da:",
     "installato nei locali siti nel comune di",
@@ -84,7 +84,7 @@ const QStringList kTestiConformita = {
     " Copia del certificato di riconoscimento dei requisiti tecnico professionali",
     " Attestazione di conformità per impianto realizzato con materiali o sistemi non "
     "normalizzati (8)",
-    "Allegati facoltativi",
+    "Allegati facoltativi (9)",
     "(1)",
     "(2)",
     "DECLINA",
@@ -136,14 +136,13 @@ const QStringList kTestiComuni = {
     "dell'impianto da parte di terzi ovvero da carenze di manutenzione o riparazione in data "
     "successiva a quella di emissione della presente dichiarazione.",
     "Data:",
-    "Il responsabile tecnico dell'impresa installatrice",
     "Dichiarazione di rispondenza",
     "Pagina",
     "di",
 };
 
 const QStringList kTestiPerito =
-    kTestiComuni +
+    kTestiComuni + QStringList{"Il professionista"} +
     QStringList{
         "professionista iscritto all'albo professionale per le specifiche",
         "competenze tecniche richieste, che ha esercitato per almeno cinque anni nel settore "
@@ -161,7 +160,7 @@ const QStringList kTestiPerito =
     };
 
 const QStringList kTestiIngegnere =
-    kTestiComuni +
+    kTestiComuni + QStringList{"Il responsabile tecnico dell'impresa installatrice"} +
     QStringList{
         "che ricopre da almeno cinque anni il ruolo di responsabile",
         "tecnico di una impresa abilitata nel settore impiantistico a cui si riferisce la presente "
@@ -175,7 +174,7 @@ const QStringList kTestiIngegnere =
         "part. IVA n.",
         " iscritta nel registro delle imprese (d.P.R. 7/12/1995, n. 581) della Camera C.I.A.A di",
         "n.",
-        " iscritta all'albo Provinciale delle imprese artigiane (I.8/8/1985, n. 443) di",
+        " iscritta all'albo Provinciale delle imprese artigiane (l.8/8/1985, n. 443) di",
         "n.",
     };
 
@@ -192,7 +191,7 @@ const QStringList kCampiConformita = {
 };
 const QStringList kCheckConformita = {
     "CIAA",         "Albo",        "NuovoImpianto", "Trasformazione", "Ampliamento",
-    "Manutenzione", "Industriale", "Civile",        "Commercio",      "AltriUsi",
+    "Manutenzione", "Altro",       "Industriale",   "Civile",         "Commercio",      "AltriUsi",
     "Art5",         "Norme",       "Art6",          "Controllo",      "Art7",
     "Relazione",    "Schema",      "DichPrec",      "Copia",          "Attestazione",
 };
