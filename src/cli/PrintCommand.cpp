@@ -122,6 +122,9 @@ int runPrintTool(int argc, char **argv)
         const print::EsitoStampa esito = print::StampaDocumento(dati).Stampa(opzioni);
         for (const QString &m : esito.avvisi)
             say(m);
+        const QString accorciati = print::MessaggioValoriAccorciati(esito.accorciati);
+        if (!accorciati.isEmpty())
+            say(QString(accorciati).replace(QChar(13), QChar(10)));
     } catch (const Error &e) {
         say(e.message());
         return kNotPrinted;

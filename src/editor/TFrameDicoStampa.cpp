@@ -31,6 +31,9 @@ void TFrameDico::FileStampaExecute()
     const print::EsitoStampa esito = stampa.Stampa(opzioni);
     for (const QString &avviso : esito.avvisi)
         dialogs_.information(avviso);
+    const QString accorciati = print::MessaggioValoriAccorciati(esito.accorciati);
+    if (!accorciati.isEmpty())
+        dialogs_.information(accorciati);
 
     // Without a viewer for PDF files the result simply stays in the
     // temporary folder.

@@ -37,6 +37,21 @@ vx9::MemTable *LayoutContext::table(const QString &name, int line)
     return t;
 }
 
+void LayoutContext::noteShortened(const TemplateItem &item, const QString &value)
+{
+    QString caption = item.value.kind == TemplateValue::Field ? item.value.field : value;
+    if (item.value.kind == TemplateValue::Field) {
+        vx9::MemTable *t = tables_ ? tables_(item.value.table) : nullptr;
+        if (t && t->fieldIndex(item.value.field) >= 0)
+            caption = t->field(item.value.field).def().displayName();
+    }
+    const QString key = sectionName + QChar(0x1f) + caption + QChar(0x1f) + value;
+    if (shortenedSeen_.contains(key))
+        return;
+    shortenedSeen_.insert(key);
+    shortened.append({section, sectionName, caption, value});
+}
+
 LayoutContext::Value LayoutContext::value(const TemplateValue &v, int line)
 {
     switch (v.kind) {
@@ -144,30 +159,107 @@ DrawItem baseItem(const TemplateItem &it, DrawItem::Kind kind)
     return d;
 }
 
+// The longest start of a line that fits the width.
+QString fittingStart(const QString &text, const QFontMetricsF &fm, double width)
+{
+    int lo = 0, hi = int(text.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fm.horizontalAdvance(text.left(mid)) <= width + 0.5)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    // A surrogate pair stays whole.
+    if (lo > 0 && lo < text.size() && text[lo - 1].isHighSurrogate())
+        --lo;
+    return text.left(lo);
+}
+
 void layoutText(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid &out)
 {
     const LayoutContext::Value v = ctx.value(it.value, it.line);
     const QString family = it.font.isSet() ? ctx.value(it.font, it.line).text : ctx.tpl.fontFamily;
     const double size = it.size > 0 ? it.size : ctx.tpl.fontSize;
-    const QFont font = layoutFont(family, size, it.bold, it.italic, it.underline);
-    const QFontMetricsF &fm = layoutMetrics(font);
-    const double lineH = fm.lineSpacing() / kLayoutDotsPerMm;
+    const double boxW = it.w * kLayoutDotsPerMm;
     const bool counter =
         it.value.kind == TemplateValue::Page || it.value.kind == TemplateValue::Pages;
-
-    QVector<TextLine> lines;
-    if (counter)
-        lines.append({v.text, fm.horizontalAdvance(v.text), true});
-    else if (!v.text.isEmpty())
-        lines = breakText(v.text, fm, it.w * kLayoutDotsPerMm, it.wrap);
-    if (it.maxLines > 0 && lines.size() > it.maxLines)
-        lines.resize(it.maxLines);
     out.grower = it.grow && bandGrows;
-    if (!out.grower) {
-        const int fit = qMax(1, int((it.h + kEps) / lineH));
-        if (lines.size() > fit)
-            lines.resize(fit);
+    auto metricsAt = [&](double pointSize) -> const QFontMetricsF & {
+        return layoutMetrics(layoutFont(family, pointSize, it.bold, it.italic, it.underline));
+    };
+
+    // The lines at a size, and whether they all fit: none too wide, and no
+    // more than the box holds (a growing box holds them all).
+    struct Fit
+    {
+        QVector<TextLine> lines;
+        double lineH = 0;
+        bool whole = true;
+    };
+    auto fitAt = [&](double pointSize) {
+        const QFontMetricsF &fm = metricsAt(pointSize);
+        Fit f;
+        f.lineH = fm.lineSpacing() / kLayoutDotsPerMm;
+        if (counter)
+            f.lines.append({v.text, fm.horizontalAdvance(v.text), true});
+        else if (!v.text.isEmpty())
+            f.lines = breakText(v.text, fm, boxW, it.wrap);
+        if (it.maxLines > 0 && f.lines.size() > it.maxLines) {
+            f.lines.resize(it.maxLines);
+            f.whole = false;
+        }
+        if (!out.grower) {
+            const int room = qMax(1, int((it.h + kEps) / f.lineH));
+            if (f.lines.size() > room) {
+                f.lines.resize(room);
+                f.whole = false;
+            }
+        }
+        for (const TextLine &l : f.lines)
+            if (l.width > boxW + 0.5)
+                f.whole = false;
+        return f;
+    };
+
+    // A value that does not fit its box is printed smaller, down to a size
+    // still legible: the largest size, in tenths of a point, at which it
+    // fits. What does not fit even then is left off the page (its text
+    // layer included) and told.
+    double printSize = size;
+    Fit fit = fitAt(size);
+    if (!fit.whole && !counter) {
+        Fit smallest = fitAt(kMinPrintedPointSize);
+        if (!smallest.whole) {
+            printSize = kMinPrintedPointSize;
+            fit = std::move(smallest);
+        } else {
+            int lo = int(std::round(kMinPrintedPointSize * 10)), hi = int(std::round(size * 10)) - 1;
+            Fit best = std::move(smallest);
+            while (lo < hi) {
+                const int mid = (lo + hi + 1) / 2;
+                Fit f = fitAt(mid / 10.0);
+                if (f.whole) {
+                    lo = mid;
+                    best = std::move(f);
+                } else {
+                    hi = mid - 1;
+                }
+            }
+            printSize = lo / 10.0;
+            fit = std::move(best);
+        }
     }
+    const QFontMetricsF &pfm = metricsAt(printSize);
+    const QVector<TextLine> &lines = fit.lines;
+    bool shortened = !fit.whole && !counter;
+    // A smaller single line at the top of its box keeps the box's baseline.
+    const double drop =
+        printSize < size && lines.size() == 1 && it.valign == TemplateItem::VAlign::Top
+            ? (metricsAt(size).ascent() - pfm.ascent()) / kLayoutDotsPerMm
+            : 0;
+    const double lineH = fit.lineH;
+
     const double contentH = lines.size() * lineH;
     out.growth = out.grower ? qMax(0.0, contentH - it.h) : 0;
     double offset = 0;
@@ -181,23 +273,29 @@ void layoutText(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
     for (int i = 0; i < lines.size(); ++i) {
         const TextLine &l = lines[i];
         DrawItem d = baseItem(it, DrawItem::Text);
-        d.rect = QRectF(it.x, it.y + offset + i * lineH, it.w, lineH);
+        d.rect = QRectF(it.x, it.y + offset + i * lineH + drop, it.w, lineH);
         d.text = l.text;
         d.source = it.value.source();
         d.font = family;
-        d.size = size;
+        d.size = printSize;
         d.bold = it.bold;
         d.italic = it.italic;
         d.underline = it.underline;
         d.align = int(horizontal(it.align));
         d.justify = it.wrap && (it.align == TemplateItem::Align::JustifyAll ||
                                 (it.align == TemplateItem::Align::Justify && !l.endsParagraph));
-        d.cut = l.width > it.w * kLayoutDotsPerMm + 0.5;
+        d.cut = l.width > boxW + 0.5;
+        if (d.cut && !counter) {
+            d.text = fittingStart(l.text, pfm, boxW);
+            shortened = true;
+        }
         // A growing text may part between its lines; a fixed box stays whole.
         const double top = out.grower ? d.rect.top() : it.y;
         const double bottom = out.grower ? d.rect.bottom() : qMax(boxBottom, d.rect.bottom());
         out.pieces.append({d, top, bottom, false});
     }
+    if (shortened)
+        ctx.noteShortened(it, v.text);
     if (it.ruled) {
         DrawItem d = baseItem(it, DrawItem::Line);
         d.rect = QRectF(it.x, boxBottom, it.w, 0);

@@ -41,6 +41,7 @@ public:
             }
         }
         mergeRichSlices();
+        out_.shortened = std::move(ctx_.shortened);
         return std::move(out_);
     }
 
@@ -124,8 +125,9 @@ private:
         if (inGroup_)
             ctx_.setRow(data, rows.first());
         newPage();
-        out_.outline.append(
-            {caption(s.outline.isEmpty() ? s.name : s.outline), 1, int(out_.pages.size()) - 1});
+        ctx_.section = caption(s.outline.isEmpty() ? s.name : s.outline);
+        ctx_.sectionName = s.name;
+        out_.outline.append({ctx_.section, 1, int(out_.pages.size()) - 1});
 
         for (int i = 0; i < rows.size(); ++i) {
             if (data && rows[i] >= 0)

@@ -6,6 +6,7 @@
 #include "print/TemplateModel.h"
 
 #include <QHash>
+#include <QSet>
 #include <QVariant>
 
 namespace vx9::print {
@@ -58,6 +59,12 @@ public:
     // The items of a band with every `use` expanded, cached per band.
     const QVector<TemplateItem> &itemsOf(const TemplateBand &band);
 
+    // The section being laid out, as the outline and the template name it.
+    QString section, sectionName;
+    // A value of an item printed only in part.
+    void noteShortened(const TemplateItem &item, const QString &value);
+    QVector<ShortenedValue> shortened;
+
 private:
     void expand(const QVector<TemplateItem> &items, double dx, double dy,
                 const QMap<QString, TemplateValue> &params, QVector<TemplateItem> &out);
@@ -65,6 +72,7 @@ private:
     TableLookup tables_;
     QHash<vx9::MemTable *, int> rows_;
     QHash<const TemplateBand *, QVector<TemplateItem>> expanded_;
+    QSet<QString> shortenedSeen_;
 };
 
 // Lays out one band for the rows now current.

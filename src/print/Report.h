@@ -71,10 +71,28 @@ struct LaidOutPage
     QSizeF paper{210, 297}; // millimetres
 };
 
+// A value the paper shows only in part: too long for its box even at the
+// smallest printed size, or with more lines than the box holds.
+struct ShortenedValue
+{
+    QString section;     // as the outline names it
+    QString sectionName; // as the template names it
+    QString caption;     // the field's name, or the fixed text
+    QString value;       // whole
+    bool operator==(const ShortenedValue &o) const
+    {
+        return sectionName == o.sectionName && caption == o.caption && value == o.value;
+    }
+};
+
+// One-line values too wide for their box are printed smaller, down to this.
+constexpr double kMinPrintedPointSize = 6.0;
+
 struct LaidOutReport
 {
     QVector<LaidOutPage> pages;
     QVector<OutlineNode> outline;
+    QVector<ShortenedValue> shortened; // each once, in the order met
 };
 
 // Paints a page on any painter whose device has dotsPerMm dots per

@@ -229,7 +229,11 @@ EsitoStampa StampaDocumento::Stampa(const OpzioniStampa &opzioni)
         PreparaDico(copiaPer);
         PreparaRispondenza();
         const QString pdf = temporanei.nuovo();
-        parti.push_back({pdf, segnalibri(report.PrintToPdf(tabelle, pdf, kTitolo)), false, {}});
+        const LaidOutReport stampata = report.PrintToPdf(tabelle, pdf, kTitolo);
+        for (const ShortenedValue &v : stampata.shortened)
+            if (!esito.accorciati.contains(v))
+                esito.accorciati.append(v);
+        parti.push_back({pdf, segnalibri(stampata), false, {}});
         dati_.PrintDico.close();
         dati_.PrintRispondenza.close();
         // Read without moving the cursor of the cards that show them.
@@ -244,6 +248,17 @@ EsitoStampa StampaDocumento::Stampa(const OpzioniStampa &opzioni)
     esito.pagine = unito.pages;
     esito.avvisi = unito.skipped;
     return esito;
+}
+
+QString MessaggioValoriAccorciati(const QVector<ShortenedValue> &accorciati)
+{
+    if (accorciati.isEmpty())
+        return {};
+    QString testo = QStringLiteral("Questi valori non entrano nel loro spazio nemmeno con il "
+                                   "carattere più piccolo e sono stampati solo in parte:");
+    for (const ShortenedValue &v : accorciati)
+        testo += QChar(13) + QStringLiteral("- %1, %2: %3").arg(v.section, v.caption, v.value);
+    return testo;
 }
 
 void ReportDocumentoBeforePrint(ReportDocumento &report, const QString &programDir)

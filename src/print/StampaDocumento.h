@@ -1,7 +1,10 @@
 #pragma once
 
+#include "print/Report.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace vx9 {
 class MemTable;
@@ -33,7 +36,12 @@ struct EsitoStampa
     QString pdf;        // the joined document
     int pagine = 0;     // its page count
     QStringList avvisi; // attached files left out, one message each
+    // Values printed only in part, each once over all copies.
+    QVector<ShortenedValue> accorciati;
 };
+
+// The message that lists the values printed only in part; empty for none.
+QString MessaggioValoriAccorciati(const QVector<ShortenedValue> &accorciati);
 
 // Which report sections print.
 struct SezioniVisibili

@@ -77,6 +77,32 @@ TEST_F(PrintTool, PrintsTheCopiesInTheDialogsOrderWithTheAttachedFiles)
     EXPECT_EQ(back.author, QStringLiteral("VX9Dico"));
 }
 
+TEST_F(PrintTool, ValuesPrintedInPartAreListedAndThePrintStillSucceeds)
+{
+    // The sample with a trade too long for its box.
+    const QString document = dir.filePath(QStringLiteral("lungo.DCX"));
+    {
+        CollectingDialogs reference, messages;
+        NullProgress progress;
+        TDati dati(&reference, programDir);
+        DocumentFile doc(dati, messages, progress);
+        ASSERT_TRUE(doc.Apri(kSample));
+        dati.TDico.edit();
+        dati.TDico.field(QStringLiteral("Settore"))
+            .setString(QStringLiteral("Impianti elettrici ed elettronici, radiotelevisivi, "
+                                      "antenne e protezione dalle scariche atmosferiche"));
+        dati.TDico.post();
+        doc.Salva(document, true);
+    }
+    const ToolRun r = run({QStringLiteral("print"), document, QStringLiteral("-o"), out()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(QFileInfo(out()).size() > 0);
+    EXPECT_TRUE(r.err.contains("sono stampati solo in parte:")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("Settore: Impianti elettrici ed elettronici, radiotelevisivi, "
+                               "antenne e protezione dalle scariche atmosferiche\n"))
+        << r.err.constData();
+}
+
 TEST_F(PrintTool, WrongArgumentsAreUsageErrors)
 {
     const QStringList cases[] = {

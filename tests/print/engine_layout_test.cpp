@@ -29,8 +29,18 @@ TEST_F(EngineLayout, WithoutWrapATextIsOneCutLineWithWrapItBreaksAtBlanks)
     const LaidOutPage &page = r.pages[0];
     const QVector<DrawItem> items = EngineFixture::itemsOf(page, DrawItem::Text);
     ASSERT_GT(items.size(), 3);
-    EXPECT_EQ(items[0].text, words(30));
+    // At the smallest size it still does not fit: only what fits is printed.
     EXPECT_TRUE(items[0].cut);
+    EXPECT_EQ(items[0].size, kMinPrintedPointSize);
+    EXPECT_TRUE(words(30).startsWith(items[0].text));
+    EXPECT_GT(items[0].text.size(), 10);
+    EXPECT_LT(items[0].text.size(), words(30).size());
+    // Told once, though two boxes shortened the same value.
+    ASSERT_EQ(r.shortened.size(), 1);
+    EXPECT_EQ(r.shortened[0].section, QStringLiteral("S"));
+    EXPECT_EQ(r.shortened[0].sectionName, QStringLiteral("S"));
+    EXPECT_EQ(r.shortened[0].caption, QStringLiteral("Testo"));
+    EXPECT_EQ(r.shortened[0].value, words(30));
 
     QStringList wrapped;
     double lastTop = 0;
@@ -51,6 +61,51 @@ TEST_F(EngineLayout, WithoutWrapATextIsOneCutLineWithWrapItBreaksAtBlanks)
     // Lines that do not fit a box that does not grow are dropped.
     EXPECT_GE(inShortBox, 1);
     EXPECT_LT(inShortBox, wrapped.size());
+}
+
+TEST_F(EngineLayout, AOneLineValueTooWideIsPrintedSmallerOnItsBaseline)
+{
+    MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});
+    const struct
+    {
+        const char *value;
+        bool smaller;
+    } cases[] = {
+        {"n. 3567", false},                        // fits as it is
+        {"Albo Ingegneri di Bergamo", true},       // fits a little smaller
+        {"Albo degli Ingegneri di Bergamo", true}, // fits smaller still
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        t.edit();
+        t.field(QStringLiteral("Testo")).setString(QString::fromUtf8(c.value));
+        t.post();
+        const LaidOutReport r = lay("section S\n detail height=20\n"
+                                    "  text x=10 y=5 w=40 h=4 size=9 align=right value=@T.Testo\n"
+                                    "  text x=0 y=5 w=10 h=4 size=9 value=\"n.\"\n"
+                                    " end\nend\n");
+        const QVector<DrawItem> value = fromSource(r.pages[0], QStringLiteral("@T.Testo"));
+        const QVector<DrawItem> label = fromSource(r.pages[0], QStringLiteral("n."));
+        ASSERT_EQ(value.size(), 1);
+        ASSERT_EQ(label.size(), 1);
+        const DrawItem &d = value[0];
+        EXPECT_EQ(d.text, QString::fromUtf8(c.value)) << "printed whole";
+        EXPECT_FALSE(d.cut);
+        EXPECT_TRUE(r.shortened.isEmpty());
+        EXPECT_EQ(d.align, int(Qt::AlignRight));
+        if (c.smaller) {
+            EXPECT_LT(d.size, 9);
+            EXPECT_GE(d.size, kMinPrintedPointSize);
+        } else {
+            EXPECT_EQ(d.size, 9);
+        }
+        const QFontMetricsF &fm = layoutMetrics(layoutFont(d.font, d.size, false, false, false));
+        EXPECT_LE(fm.horizontalAdvance(d.text), d.rect.width() * kLayoutDotsPerMm + 0.5);
+        // The same baseline as the label beside it.
+        const QFontMetricsF &lfm = layoutMetrics(layoutFont(label[0].font, 9, false, false, false));
+        EXPECT_NEAR(d.rect.top() + fm.ascent() / kLayoutDotsPerMm,
+                    label[0].rect.top() + lfm.ascent() / kLayoutDotsPerMm, 0.01);
+    }
 }
 
 TEST_F(EngineLayout, JustifyLeavesTheLastLineOfAParagraphRaggedJustifyAllDoesNot)

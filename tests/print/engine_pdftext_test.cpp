@@ -121,4 +121,29 @@ TEST_F(EnginePdfText, PrintedTextIsExtractedAsWritten)
         << text.toStdString();
 }
 
+TEST_F(EnginePdfText, WhatDoesNotFitItsBoxIsNotInTheTextLayer)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    MemTable &t = table(QStringLiteral("T"), {QStringLiteral("Registro imprese 3567")});
+    t.edit();
+    t.field(QStringLiteral("Testo"))
+        .setString(QStringLiteral("Inizio visibile ") + words(20) + QStringLiteral(" codanascosta"));
+    t.post();
+    lay("section S\n detail height=40\n"
+        "  text x=0 y=0 w=30 h=5 size=10 value=@T.Nome\n"
+        "  text x=0 y=10 w=40 h=5 size=10 value=@T.Testo\n"
+        " end\nend\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prova.pdf"));
+    report.PrintToPdf(lookup(), path, QStringLiteral("Prova"));
+    const QString text = extractText(path);
+    ASSERT_FALSE(text.isEmpty());
+    // Printed smaller, whole; printed in part, only that part.
+    EXPECT_TRUE(text.contains(QStringLiteral("Registro imprese 3567"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Inizio visibile"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("codanascosta"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("parola19"))) << text.toStdString();
+}
+
 } // namespace

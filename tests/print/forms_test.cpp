@@ -379,22 +379,60 @@ TEST_F(FormsTest, NoTextOverlapsAnotherOrLeavesThePageBody)
     }
 }
 
-TEST_F(FormsTest, LongValuesAreCutOnTheirLineWhileLongFixedTextsWrap)
+TEST_F(FormsTest, EveryValueAtItsFullSizeIsPrintedWholeOrTold)
 {
     fill();
-    // As long as the fields take, in wide capitals: wider than the page.
-    const QString lungo = QString(100, QLatin1Char('M'));
-    MemTable &dico = dati->PrintDico;
-    dico.edit();
-    for (const char *campo : {"DescrNorme", "Impianto1", "Impianto2"})
-        dico.field(QString::fromLatin1(campo)).setString(lungo);
-    dico.post();
-    const LaidOutPage &p = page(kConformita);
-    for (const char *campo : {"DescrNorme", "Impianto1", "Impianto2"}) {
-        const auto items = itemsFrom(p, QStringLiteral("@PrintDico.") + QLatin1String(campo));
-        ASSERT_EQ(items.size(), 1) << campo;
-        EXPECT_TRUE(items.first()->cut) << campo;
+    // Words as a register or a firm's name has them, as long as each field
+    // takes; each value its own, ending in its own mark.
+    for (MemTable *t : {&dati->PrintDico, &dati->PrintRispondenza}) {
+        t->edit();
+        for (const QString &name : campiStampati()) {
+            const int size = t->field(name).def().size;
+            const QString mark = QStringLiteral(" #%1").arg(name);
+            QString value = QStringLiteral("Albo Ingegneri Bergamo n. 3567 ").repeated(size);
+            value = value.left(std::max(0, size - int(mark.size()))) + mark;
+            t->field(name).setString(value.right(size));
+        }
+        t->post();
     }
+    for (const Modulo &m : kModuli) {
+        SCOPED_TRACE(m.sezione);
+        const LaidOutPage &p = page(QString::fromLatin1(m.sezione));
+        MemTable &t = QLatin1String(m.tabella) == QLatin1String("PrintDico") ? dati->PrintDico
+                                                                              : dati->PrintRispondenza;
+        int told = 0;
+        for (const QString &campo : *m.campi) {
+            SCOPED_TRACE(campo.toStdString());
+            const QString value = t.field(campo).asString();
+            const auto items = itemsFrom(p, QStringLiteral("@%1.%2").arg(QLatin1String(m.tabella), campo));
+            ASSERT_FALSE(items.isEmpty());
+            QString shown;
+            for (const DrawItem *item : items) {
+                // What is drawn lies in its box: the text layer holds no more.
+                const QFontMetricsF &fm =
+                    layoutMetrics(layoutFont(item->font, item->size, item->bold, item->italic,
+                                             item->underline));
+                EXPECT_LE(fm.horizontalAdvance(item->text), item->rect.width() * kLayoutDotsPerMm + 0.5);
+                EXPECT_GE(item->size, kMinPrintedPointSize);
+                shown += item->text;
+            }
+            const bool whole = shown.remove(QLatin1Char(' ')) == QString(value).remove(QLatin1Char(' '));
+            bool listed = false;
+            for (const ShortenedValue &v : laidOut.shortened)
+                listed |= v.sectionName == QLatin1String(m.sezione) && v.caption == campo &&
+                          v.value == value;
+            EXPECT_TRUE(whole || listed) << shown.toStdString();
+            EXPECT_FALSE(whole && listed);
+            told += listed;
+        }
+        EXPECT_GT(told, 0) << "values this long do not all fit";
+    }
+}
+
+TEST_F(FormsTest, LongFixedTextsWrap)
+{
+    fill();
+    const LaidOutPage &p = page(kConformita);
     for (const QString &testo : {kNota, kSottoLaPropria, kControllato, kDeclina, kRicevuta}) {
         EXPECT_GE(itemsFrom(p, testo).size(), 2) << testo.toStdString();
         EXPECT_EQ(printed(p, testo), testo.trimmed());
