@@ -4,6 +4,8 @@
 #include "print/PrintFixture.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSet>
 
@@ -226,9 +228,9 @@ TEST_F(SectionsTest, ValuesPrintInTheirBoxes)
         {kDettagliata, "@TArticoliNota.Marchio2", "IMQ", 29.1, -1},
         {kDettagliata, "@TArticoliNota.Norme", "CEI EN 60670-1", 54.2, -1},
         {kRelazioni, "@TFrontespizio.TipoDocumento", "Documentazione impianto elettrico", 96, 24.3},
-        {kQuadri, "@TQuadri.Descrizione", "Quadro generale", 195.8, 55},
-        {kQuadri, "@TQuadri.NumeroIdentificazione", "QG-01", 195.8, 55},
-        {kQuadri, "@TQuadri.GradoDiProtezione", "IP40", 195.8, 55},
+        {kQuadri, "@TQuadri.Descrizione", "Quadro generale", 195.8, 52},
+        {kQuadri, "@TQuadri.NumeroIdentificazione", "QG-01", 195.8, 52},
+        {kQuadri, "@TQuadri.GradoDiProtezione", "IP40", 195.8, 52},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.section + QLatin1Char(' ') + c.source).toStdString());
@@ -244,6 +246,88 @@ TEST_F(SectionsTest, ValuesPrintInTheirBoxes)
             EXPECT_FALSE(item->cut);
         }
     }
+}
+
+// The shipped certificate text of each kind, as posting a certificate of
+// that kind reads it.
+QString shippedCertificate(int kind)
+{
+    static const char *files[] = {"Quadro_fino_32.rtf",         "Quadro_fino_125.rtf",
+                                  "Quadro_ANS.rtf",             "Quadro_potenza.rtf",
+                                  "Quadro_distribuzione_DBO.rtf", "Quadro_cantiere_fisso.rtf",
+                                  "Quadro_cantiere_mobile.rtf"};
+    QFile f(QStringLiteral(VX9_PROGRAM_DIR "/") + QLatin1String(files[kind]));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+// Every page of a section carries the heading block and its page line.
+void expectHeadedAndNumbered(const QVector<const LaidOutPage *> &pages)
+{
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(textFrom(*pages[i], "@page"), QString::number(i + 1));
+        EXPECT_FALSE(itemsFrom(*pages[i], "@TQuadri.DescrizioneQuadro").isEmpty());
+        EXPECT_FALSE(itemsFrom(*pages[i], "Riferimento").isEmpty());
+    }
+}
+
+TEST_F(SectionsTest, EveryShippedCertificateIsOnePageEmptyOrFull)
+{
+    fillDocument();
+    // Posting a certificate reads its kind's text from the program folder.
+    for (const QString &f : QDir(QStringLiteral(VX9_PROGRAM_DIR)).entryList({QStringLiteral("Quadro_*.rtf")}))
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/") + f, dir.filePath(f)));
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full" : "empty");
+        dati->TQuadri.emptyTable();
+        for (int kind = 0; kind < 7; ++kind) {
+            const QString text = shippedCertificate(kind);
+            ASSERT_FALSE(text.isEmpty()) << kind;
+            if (!full) {
+                addQuadro(QStringLiteral("CERTIFICATO %1").arg(kind), text, {{"TipoQuadro", kind}});
+                continue;
+            }
+            // Every field as long as it takes.
+            MemTable &t = dati->TQuadri;
+            addQuadro(QStringLiteral("CERTIFICATO DI CONFORMITA' QUADRO DI CANTIERE MOBILE %1").arg(kind), text,
+                      {{"TipoQuadro", kind}, {"NoDispEle", true}, {"DispEleEMC", true}});
+            t.last();
+            t.edit();
+            for (const char *name : {"NumeroIdentificazione", "Descrizione", "TensioneNominale",
+                                     "CorrenteNominale", "NaturaDellaCorrente", "Frequenza",
+                                     "CircuitoIngresso", "GradoDiProtezione"}) {
+                Field f = t.field(QString::fromLatin1(name));
+                f.setString(QStringLiteral("Quadro QG 400V ").repeated(20).left(f.def().size));
+            }
+            t.post();
+            EXPECT_EQ(t.field(QStringLiteral("Norme")).asString(), text) << kind;
+        }
+        setCover({{"Riferimento1", QStringLiteral("Impianti Bianchi S.r.l.")},
+                  {"Riferimento2", QStringLiteral("Via dei Tessitori 14 - 24047 Treviglio (BG)")},
+                  {"Riferimento3", QStringLiteral("P. IVA 03456780166")},
+                  {"Riferimento4", QStringLiteral("Iscritta alla CCIAA di Bergamo n. 412857 ").repeated(3)}});
+        const auto pages = pagesOfOnly(kQuadri);
+        EXPECT_EQ(pages.size(), 7);
+        expectHeadedAndNumbered(pages);
+    }
+}
+
+TEST_F(SectionsTest, ALongerCertificateRunsOnPagesThatRepeatTheHeading)
+{
+    fillDocument();
+    dati->TQuadri.emptyTable();
+    const QString paragraph = QStringLiteral("\\pard\\qj Verifica eseguita con esito positivo "
+                                             "secondo la norma CEI EN 61439-1.\\par\n");
+    addQuadro(QStringLiteral("CERTIFICATO PROPRIO"),
+              QStringLiteral("{\\rtf1\\ansi ") + paragraph.repeated(120) + QStringLiteral("}"));
+    addQuadro(QStringLiteral("CERTIFICATO BREVE"), kRtf);
+    const auto pages = pagesOfOnly(kQuadri);
+    ASSERT_GE(pages.size(), 3);
+    expectHeadedAndNumbered(pages);
+    EXPECT_EQ(textFrom(*pages.first(), "@TQuadri.DescrizioneQuadro").left(19),
+              QStringLiteral("CERTIFICATO PROPRIO"));
+    EXPECT_EQ(textFrom(*pages.last(), "@TQuadri.DescrizioneQuadro").left(17),
+              QStringLiteral("CERTIFICATO BREVE"));
 }
 
 TEST_F(SectionsTest, CheckBoxesFollowTheirFields)
