@@ -122,7 +122,9 @@ private:
             ctx_.clearRow(data);
         }
         inGroup_ = s.group && !rows.isEmpty();
-        if (inGroup_)
+        // The first page's header reads the first row, as the following
+        // pages read theirs.
+        if (inGroup_ || (data && !rows.isEmpty() && rows.first() >= 0))
             ctx_.setRow(data, rows.first());
         newPage();
         ctx_.section = caption(s.outline.isEmpty() ? s.name : s.outline);
