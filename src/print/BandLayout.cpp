@@ -352,8 +352,11 @@ void layoutRich(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
         out.pieces.append({d, it.y, it.y + it.h, false});
         return;
     }
-    // One piece per line, so that the text may part between any two lines.
+    // One piece per line, so that the text may part between any two lines;
+    // but not after a paragraph kept with the next one (a heading): its last
+    // line reaches down to the next paragraph's first line.
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    qsizetype keptLine = -1; // the piece that ends a kept paragraph
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QRectF br = layout->blockBoundingRect(b);
         const QTextLayout *tl = b.layout();
@@ -366,8 +369,16 @@ void layoutRich(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
             l.docTop = top;
             l.docBottom = bottom;
             l.text = b.text().mid(line.textStart(), line.textLength());
+            if (keptLine >= 0) {
+                out.pieces[keptLine].bottom = it.y + bottom;
+                keptLine = -1;
+            }
             out.pieces.append({l, it.y + top, it.y + bottom, false});
         }
+#ifdef VX9_HAVE_RTF_READER
+        if (tl->lineCount() > 0 && b.blockFormat().boolProperty(kRtfKeepWithNext))
+            keptLine = out.pieces.size() - 1;
+#endif
     }
 }
 

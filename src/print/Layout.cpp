@@ -142,7 +142,16 @@ private:
             } else if (detail->newPage && i > 0) {
                 newPage();
             }
-            place(layoutBand(ctx_, *detail), detail->grow, detail->keep);
+            BandBox box = layoutBand(ctx_, *detail);
+            if (i + 1 < rows.size() && isHeading(*detail)) {
+                // A heading stays with the first line that follows it.
+                ctx_.setRow(data, rows[i + 1]);
+                const double next = firstLineHeight(layoutBand(ctx_, *detail));
+                ctx_.setRow(data, rows[i]);
+                if (box.height + next > bottom_ - y_ + kEps && y_ > bodyTop_ + kEps)
+                    newPage();
+            }
+            place(std::move(box), detail->grow, detail->keep);
         }
         if (data)
             ctx_.clearRow(data);
@@ -185,6 +194,36 @@ private:
             d.rect.translate(tpl_.margin, top);
             page.items.append(std::move(d));
         }
+    }
+
+    bool isHeading(const TemplateBand &band)
+    {
+        if (band.keepNextField.isEmpty())
+            return false;
+        TemplateValue f;
+        f.kind = TemplateValue::Field;
+        f.table = band.keepNextTable;
+        f.field = band.keepNextField;
+        return !ctx_.value(f, band.line).text.trimmed().isEmpty();
+    }
+
+    // The height a band needs for its first line: down to the first text's
+    // bottom, and further while that would part a whole piece.
+    static double firstLineHeight(const BandBox &box)
+    {
+        double c = box.height;
+        for (const Piece &p : box.pieces)
+            if (p.item.kind == DrawItem::Text || p.item.kind == DrawItem::Rich)
+                c = std::min(c, p.item.kind == DrawItem::Text ? p.item.rect.bottom() : p.bottom);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const Piece &p : box.pieces)
+                if (!p.divisible && p.top < c - kEps && p.bottom > c + kEps) {
+                    c = p.bottom;
+                    changed = true;
+                }
+        }
+        return c;
     }
 
     // The highest cut at or above `room` that parts no whole piece.

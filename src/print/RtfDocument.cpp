@@ -211,6 +211,8 @@ QTextBlockFormat Reader::blockFormat(const ParaState &para) const
     format.setTextIndent(horizontalUnits(firstStart - para.left));
     format.setTopMargin(verticalUnits(para.before));
     format.setBottomMargin(verticalUnits(para.after));
+    if (para.keepNext)
+        format.setProperty(kRtfKeepWithNext, true);
     if (para.lineSpacing > 0 && para.lineMultiple)
         format.setLineHeight(para.lineSpacing * 100.0 / 240.0,
                              QTextBlockFormat::ProportionalHeight);

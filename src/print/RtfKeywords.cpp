@@ -90,6 +90,7 @@ const std::unordered_map<std::string_view, Kw> &table()
             {"sa", Kw::Sa},
             {"sl", Kw::Sl},
             {"slmult", Kw::SlMult},
+            {"keepn", Kw::Keepn},
             {"tx", Kw::Tx},
             {"tb", Kw::Tx},
             {"tqr", Kw::Tqr},

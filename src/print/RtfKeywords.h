@@ -78,6 +78,7 @@ enum class Kw {
     Sa,
     Sl,
     SlMult,
+    Keepn,
     Tx,
     Tqr,
     Tqc,

@@ -56,6 +56,7 @@ struct ParaState
     int left = 0, right = 0, first = 0, before = 0, after = 0;
     int lineSpacing = 0;
     bool lineMultiple = false;
+    bool keepNext = false;
     QTextOption::TabType nextTab = QTextOption::LeftTab;
     std::vector<TabStop> tabs;
 };

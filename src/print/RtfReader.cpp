@@ -522,6 +522,9 @@ void Reader::word(std::string_view name, bool hasParam, int param)
     case Kw::SlMult:
         para.lineMultiple = on;
         break;
+    case Kw::Keepn:
+        para.keepNext = on;
+        break;
     case Kw::Tx:
         if (para.tabs.size() < 64)
             para.tabs.push_back({clampTwips(param), para.nextTab});

@@ -22,6 +22,8 @@ class QTextDocument;
 // when the whole input is valid UTF-8 (an RTF block typed in a UTF-8 file).
 // The document keeps its default font, margin and layout: only the text and
 // its formats are replaced.
+#include <QTextFormat>
+
 namespace vx9::print {
 
 struct RtfDefaults
@@ -29,6 +31,10 @@ struct RtfDefaults
     QString family = "Verdana";
     double pointSize = 12;
 };
+
+// The block property a paragraph marked \keepn carries: it stays on the
+// page of the paragraph after it.
+constexpr int kRtfKeepWithNext = QTextFormat::UserProperty + 1;
 
 // True when the bytes start (after optional whitespace/BOM) with "{\rtf".
 bool looksLikeRtf(const QByteArray &data);

@@ -74,6 +74,9 @@ struct TemplateBand
     bool rangeAll = false;
     bool newPage = false;
     bool keep = false; // a growing row moves whole to a new page rather than split
+    // A row whose field here is not empty (a heading) goes to the page of the
+    // following row's first line.
+    QString keepNextTable, keepNextField;
     QVector<TemplateItem> items;
 };
 

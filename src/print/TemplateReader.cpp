@@ -560,6 +560,15 @@ std::shared_ptr<TemplateBand> readBand(const Statement &st, TemplateSection &sec
             fail(st.line, QStringLiteral("\"range\" vuole anche data=Tabella"));
         band->newPage = a.flag(QStringLiteral("newpage"));
         band->keep = a.flag(QStringLiteral("keep"));
+        if (const Token *t = a.key(QStringLiteral("keepnext"))) {
+            static const QRegularExpression re(
+                QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)$"));
+            const auto m = re.match(t->value);
+            if (!m.hasMatch())
+                fail(st.line, QStringLiteral("\"keepnext\" vuole Tabella.Campo"));
+            band->keepNextTable = m.captured(1);
+            band->keepNextField = m.captured(2);
+        }
     } else {
         fail(st.line, QStringLiteral("parola chiave sconosciuta in una sezione: %1 (attesi header, "
                                      "group, detail, footer, end)")

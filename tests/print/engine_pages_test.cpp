@@ -5,6 +5,7 @@
 #include "util/Error.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace vx9;
@@ -140,6 +141,75 @@ TEST_F(EnginePages, GrowingRowsSplitAtThePageEndUnlessKept)
             EXPECT_EQ(split, 0);
         else
             EXPECT_GT(split, 0);
+    }
+}
+
+TEST_F(EnginePages, AHeadingRowStaysWithTheFirstLineAfterIt)
+{
+    MemTable &t = table(QStringLiteral("T"));
+    for (int i = 0; i < 60; ++i) {
+        t.append();
+        if (i % 2 == 0)
+            t.field(QStringLiteral("Nome")).setString(QStringLiteral("CAPITOLO %1").arg(i / 2));
+        else
+            t.field(QStringLiteral("Testo")).setString(words(20 + (i * 37) % 90));
+        t.post();
+    }
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "free");
+        const LaidOutReport r =
+            lay(QByteArray("section S\n detail height=6 data=T range=all grow") +
+                (kept ? " keepnext=T.Nome" : "") +
+                "\n  text x=0 y=1 w=150 h=4 bold wrap grow value=@T.Nome\n"
+                "  text x=10 y=0.5 w=140 h=3.5 wrap grow value=@T.Testo\n end\nend\n");
+        ASSERT_GT(r.pages.size(), 2);
+        int endsOnHeading = 0;
+        QStringList order;
+        for (const LaidOutPage &page : r.pages) {
+            const QVector<DrawItem> items = EngineFixture::itemsOf(page, DrawItem::Text);
+            ASSERT_FALSE(items.isEmpty());
+            endsOnHeading += items.last().source == QLatin1String("@T.Nome");
+            for (const DrawItem &d : items)
+                if (d.source == QLatin1String("@T.Nome"))
+                    order << d.text;
+        }
+        EXPECT_EQ(order.size(), 30) << "every heading printed once";
+        if (kept)
+            EXPECT_EQ(endsOnHeading, 0);
+        else
+            EXPECT_GT(endsOnHeading, 0) << "the rows must make the case";
+    }
+}
+
+TEST_F(EnginePages, ARichHeadingMarkedKeepnStaysWithTheParagraphAfterIt)
+{
+    MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "free");
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 40; ++i)
+            rtf += QByteArray("\\pard") + (kept ? "\\keepn" : "") + "\\b TITOLO" +
+                   QByteArray::number(i) + "\\b0\\par\n\\pard " +
+                   words(25 + (i * 29) % 70).toLatin1() + "\\par\n";
+        rtf += "}";
+        t.edit();
+        t.field(QStringLiteral("Testo")).setString(QString::fromLatin1(rtf));
+        t.post();
+        const LaidOutReport r = lay("section S\n detail height=10 grow\n"
+                                    "  rich x=0 y=0 w=150 h=10 value=@T.Testo grow size=10\n"
+                                    " end\nend\n");
+        ASSERT_GT(r.pages.size(), 2);
+        static const QRegularExpression heading(QStringLiteral("TITOLO\\d+\\s*$"));
+        int endsOnHeading = 0;
+        for (const LaidOutPage &page : r.pages) {
+            const QVector<DrawItem> slices = EngineFixture::itemsOf(page, DrawItem::Rich);
+            ASSERT_EQ(slices.size(), 1);
+            endsOnHeading += heading.match(slices[0].text).hasMatch();
+        }
+        if (kept)
+            EXPECT_EQ(endsOnHeading, 0);
+        else
+            EXPECT_GT(endsOnHeading, 0) << "the text must make the case";
     }
 }
 

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{
             "vx9-report 1\nsection S\n detail height=5\n  text value=ciao mondo\n end\nend\n", 4,
             "\"mondo\""},
+        BadTemplate{"vx9-report 1\nsection S\n detail height=5 keepnext=T\n end\nend\n", 3,
+                    "\"keepnext\" vuole Tabella.Campo"},
         BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text value=@T\n end\nend\n", 4,
                     "@Tabella.Campo"},
         BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text align=middle\n end\nend\n",
