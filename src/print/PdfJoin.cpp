@@ -200,12 +200,18 @@ public:
         QPDFObjectHandle contents = page.getKey("/Contents");
         if (!contents.isStream())
             return;
-        const QByteArray key = keyOf(contents);
-        if (key.isEmpty())
+        // A stream that many pages show is read once.
+        const auto known = kept_.find(contents.getObjGen());
+        if (known != kept_.end()) {
+            page.replaceKey("/Contents", known->second);
             return;
-        const auto [at, added] = seen_.try_emplace(key, contents);
-        if (!added)
-            page.replaceKey("/Contents", at->second);
+        }
+        const QByteArray key = keyOf(contents);
+        QPDFObjectHandle kept = contents;
+        if (!key.isEmpty())
+            kept = seen_.try_emplace(key, contents).first->second;
+        kept_.emplace(contents.getObjGen(), kept);
+        page.replaceKey("/Contents", kept);
     }
 
 private:
@@ -233,7 +239,8 @@ private:
         return hash.result();
     }
 
-    std::map<QByteArray, QPDFObjectHandle> seen_;
+    std::map<QByteArray, QPDFObjectHandle> seen_; // by bytes
+    std::map<QPDFObjGen, QPDFObjectHandle> kept_;  // by stream met
 };
 
 QString skippedMessage(const PdfPart &part, const QString &why)
