@@ -51,7 +51,7 @@ Source openPart(const QString &path)
     return source;
 }
 
-// The pages of a part among those of its file.
+// The pages an input of the join takes from its file.
 std::vector<QPDFPageObjectHelper> pagesOf(const PdfPart &part, const Source &source)
 {
     const auto all = qsizetype(source.pages.size());
