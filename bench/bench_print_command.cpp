@@ -1,10 +1,12 @@
 // Printing through the print command's core: the sample workshop document
-// for all ten receivers, and a large document (500 technical-report lines,
-// 2,000 or 4,000 materials rows, detailed materials table) for one copy.
+// for one receiver and for all ten, and a large document (500
+// technical-report lines, 2,000 or 4,000 materials rows, detailed materials
+// table) for one copy.
 //
-// Each run reports its page count and the time per page ("s_per_page"), so
+// Each run reports its page count, the time per page ("s_per_page"), so
 // that the two large documents show whether doubling the rows doubles only
-// the pages or more than that.
+// the pages or more than that, and the size of the PDF ("bytes"), which
+// certified e-mail limits.
 
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
@@ -15,6 +17,7 @@
 #include "BenchSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -71,19 +74,23 @@ void addRows(TDati &d, int materials, int reportLines)
 void run(benchmark::State &state, TDati &dati, const print::OpzioniStampa &opzioni)
 {
     int pages = 0;
+    qint64 bytes = 0;
     for (auto _ : state) {
         const print::EsitoStampa esito = print::StampaDocumento(dati).Stampa(opzioni);
         pages = esito.pagine;
+        bytes = QFileInfo(esito.pdf).size();
         if (pages == 0 || !esito.avvisi.isEmpty())
             state.SkipWithError("stampa incompleta");
     }
     state.counters["pages"] = pages;
+    state.counters["bytes"] = double(bytes);
     state.counters["s_per_page"] =
         benchmark::Counter(double(pages) * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_PrintWorkshopTenReceivers(benchmark::State &state)
+// Argument: how many receivers, in the order of the print options.
+void BM_PrintWorkshop(benchmark::State &state)
 {
     Document doc;
     if (!doc.file.Apri(QStringLiteral(VX9_SOURCE_DIR "/examples/Officina_FV.DCX"))) {
@@ -91,12 +98,12 @@ void BM_PrintWorkshopTenReceivers(benchmark::State &state)
         return;
     }
     print::OpzioniStampa opzioni;
-    opzioni.copiePer = print::Destinatari();
+    opzioni.copiePer = print::Destinatari().mid(0, int(state.range(0)));
     opzioni.semplificata = doc.dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
     opzioni.risultato = g_dir + QStringLiteral("/officina.pdf");
     run(state, doc.dati, opzioni);
 }
-BENCHMARK(BM_PrintWorkshopTenReceivers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintWorkshop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Argument: materials rows.
 void BM_PrintLargeDocument(benchmark::State &state)

@@ -413,7 +413,7 @@ void layoutItem(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
         } else {
             const LayoutContext::Value v = ctx.value(it.value, it.line);
             if (v.raw.typeId() == QMetaType::QByteArray)
-                image.loadFromData(v.raw.toByteArray());
+                image = ctx.doc.pictureFromData(v.raw.toByteArray());
             d.source = it.value.source();
         }
         if (image.isNull())

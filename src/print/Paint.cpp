@@ -6,10 +6,14 @@
 #include "print/Report.h"
 #include "util/Error.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <optional>
 
 namespace vx9::print {
 
@@ -28,6 +32,38 @@ QPen pen(const QColor &color, double widthMm)
     p.setCapStyle(Qt::FlatCap);
     p.setJoinStyle(Qt::MiterJoin);
     return p;
+}
+
+// The words of a stretched line as one run of glyphs, each word where
+// drawing it alone at `origins` puts it; a PDF then holds one text object for
+// the line instead of one for each word. None when a word needs more than one
+// font or the line is underlined (the gaps must stay without a line).
+std::optional<QGlyphRun> lineRun(const QFont &font, const QStringList &words,
+                                 const QVector<QPointF> &origins)
+{
+    if (font.underline() || font.strikeOut() || font.overline())
+        return std::nullopt;
+    QGlyphRun line;
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+    for (int i = 0; i < words.size(); ++i) {
+        QTextLayout layout(words[i], font);
+        layout.beginLayout();
+        QTextLine text = layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1 || (i > 0 && runs[0].rawFont() != line.rawFont()))
+            return std::nullopt;
+        if (i == 0)
+            line.setRawFont(runs[0].rawFont());
+        const QPointF origin = origins[i] - QPointF(0, text.ascent());
+        glyphs += runs[0].glyphIndexes();
+        for (const QPointF &p : runs[0].positions())
+            positions.append(origin + p);
+    }
+    line.setGlyphIndexes(glyphs);
+    line.setPositions(positions);
+    return line;
 }
 
 void paintText(QPainter &painter, const DrawItem &d)
@@ -53,10 +89,17 @@ void paintText(QPainter &painter, const DrawItem &d)
             total += widths.last();
         }
         const double gap = (r.width() - total) / (words.size() - 1);
+        QVector<QPointF> origins;
         double x = r.left();
         for (int i = 0; i < words.size(); ++i) {
-            painter.drawText(QPointF(x, baseline), words[i]);
+            origins.append(QPointF(x, baseline));
             x += widths[i] + gap;
+        }
+        if (const std::optional<QGlyphRun> line = lineRun(font, words, origins)) {
+            painter.drawGlyphRun(QPointF(0, 0), *line);
+        } else {
+            for (int i = 0; i < words.size(); ++i)
+                painter.drawText(origins[i], words[i]);
         }
     } else {
         const double width = fm.horizontalAdvance(d.text);

@@ -3,7 +3,9 @@
 #include "util/Error.h"
 #include "util/SystemError.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -11,8 +13,10 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/Pl_Function.hh>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,15 +31,68 @@ struct OutlineItem
     std::vector<size_t> children;
 };
 
-// Opens a part with recovery on; the source must stay alive until the
-// result is written, because page contents are copied only then.
-std::unique_ptr<QPDF> openPart(const QString &path)
+// An opened input with its pages; it must stay alive until the result is
+// written, because page contents are copied only then.
+struct Source
 {
-    auto pdf = std::make_unique<QPDF>();
-    pdf->setSuppressWarnings(true);
-    pdf->setAttemptRecovery(true);
-    pdf->processFile(QFile::encodeName(path).constData());
-    return pdf;
+    std::unique_ptr<QPDF> pdf;
+    std::vector<QPDFPageObjectHelper> pages;
+};
+
+// Opens a file with recovery on.
+Source openPart(const QString &path)
+{
+    Source source;
+    source.pdf = std::make_unique<QPDF>();
+    source.pdf->setSuppressWarnings(true);
+    source.pdf->setAttemptRecovery(true);
+    source.pdf->processFile(QFile::encodeName(path).constData());
+    source.pages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
+    return source;
+}
+
+// The pages an input of the join takes from its file.
+std::vector<QPDFPageObjectHelper> pagesOf(const PdfPart &part, const Source &source)
+{
+    const auto all = qsizetype(source.pages.size());
+    const qsizetype first = std::clamp(qsizetype(part.firstPage), qsizetype(0), all);
+    const qsizetype count =
+        part.pageCount < 0 ? all - first : std::min(qsizetype(part.pageCount), all - first);
+    return {source.pages.begin() + first, source.pages.begin() + first + count};
+}
+
+// What tells an attached file's pages from another's: its bytes, read in
+// pieces, and the pages taken. Empty when the file cannot be read.
+QByteArray attachmentKey(const PdfPart &part)
+{
+    QFile file(part.path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result() + QByteArray::number(part.firstPage) + '/' +
+           QByteArray::number(part.pageCount);
+}
+
+// A new page of the result that shows what `page` (of the result) shows,
+// with the same contents and resources. Its annotations are copies of its
+// own, because an annotation belongs to one page; what they draw is shared.
+QPDFPageObjectHelper sharedPage(QPDF &out, QPDFObjectHandle page)
+{
+    QPDFPageObjectHelper copy = QPDFPageObjectHelper(page).shallowCopyPage();
+    QPDFObjectHandle handle = copy.getObjectHandle();
+    QPDFObjectHandle annotations = handle.getKey("/Annots");
+    if (annotations.isArray()) {
+        QPDFObjectHandle own = QPDFObjectHandle::newArray();
+        for (QPDFObjectHandle annotation : annotations.aitems()) {
+            if (annotation.isDictionary()) {
+                annotation = out.makeIndirectObject(annotation.shallowCopy());
+                annotation.replaceKey("/P", handle);
+            }
+            own.appendItem(annotation);
+        }
+        handle.replaceKey("/Annots", own);
+    }
+    return copy;
 }
 
 std::string utf8(const QString &text)
@@ -131,6 +188,61 @@ private:
     std::vector<std::pair<int, size_t>> open_;
 };
 
+// Pages that draw the same thing keep one content stream: the copies of a
+// print differ in a few pages only. Streams are told apart by their bytes
+// as stored, never decoded, so that no input makes this costlier than
+// reading it.
+class SharedContents
+{
+public:
+    void share(QPDFObjectHandle page)
+    {
+        QPDFObjectHandle contents = page.getKey("/Contents");
+        if (!contents.isStream())
+            return;
+        // A stream that many pages show is read once.
+        const auto known = kept_.find(contents.getObjGen());
+        if (known != kept_.end()) {
+            page.replaceKey("/Contents", known->second);
+            return;
+        }
+        const QByteArray key = keyOf(contents);
+        QPDFObjectHandle kept = contents;
+        if (!key.isEmpty())
+            kept = seen_.try_emplace(key, contents).first->second;
+        kept_.emplace(contents.getObjGen(), kept);
+        page.replaceKey("/Contents", kept);
+    }
+
+private:
+    // Empty when the stream cannot be read.
+    static QByteArray keyOf(QPDFObjectHandle stream)
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        try {
+            // How the bytes are encoded counts too; the length is in them.
+            QPDFObjectHandle dict = stream.getDict();
+            for (const std::string &key : dict.getKeys()) {
+                if (key == "/Length")
+                    continue;
+                hash.addData(QByteArray::fromStdString(key + ' ' + dict.getKey(key).unparse()));
+                hash.addData("\n");
+            }
+            Pl_Function pipe("page contents", nullptr, [&](const unsigned char *data, size_t size) {
+                hash.addData(QByteArrayView(data, qsizetype(size)));
+            });
+            if (!stream.pipeStreamData(&pipe, nullptr, 0, qpdf_dl_none, true))
+                return {};
+        } catch (const std::exception &) {
+            return {};
+        }
+        return hash.result();
+    }
+
+    std::map<QByteArray, QPDFObjectHandle> seen_; // by bytes
+    std::map<QPDFObjGen, QPDFObjectHandle> kept_;  // by stream met
+};
+
 QString skippedMessage(const PdfPart &part, const QString &why)
 {
     return QStringLiteral("Il file allegato \"%1\" non è un PDF leggibile (%2): non è stato unito "
@@ -150,14 +262,34 @@ PdfJoinResult JoinPdf(const QVector<PdfPart> &parts, const QString &outputPath, 
     out.emptyPDF();
     QPDFPageDocumentHelper outPages(out);
     OutlineBuilder outline;
-    std::vector<std::unique_ptr<QPDF>> sources;
+    SharedContents contents;
+    std::vector<Source> sources;
+    QHash<QString, size_t> opened;                              // path -> sources
+    QHash<QString, QByteArray> keys;                            // attached path -> its key
+    QHash<QByteArray, std::vector<QPDFObjectHandle>> attached; // key -> its pages in the result
 
     for (const PdfPart &part : parts) {
-        std::unique_ptr<QPDF> source;
         std::vector<QPDFPageObjectHelper> pages;
+        QByteArray key;
+        if (part.attachment) {
+            const auto known = keys.constFind(part.path);
+            key = known != keys.constEnd() ? *known : attachmentKey(part);
+            keys.insert(part.path, key);
+        }
+        const auto seen = key.isEmpty() ? attached.constEnd() : attached.constFind(key);
+        const bool shared = seen != attached.constEnd();
         try {
-            source = openPart(part.path);
-            pages = QPDFPageDocumentHelper(*source).getAllPages();
+            if (shared) {
+                for (const QPDFObjectHandle &page : *seen)
+                    pages.push_back(sharedPage(out, page));
+            } else {
+                auto at = opened.constFind(part.path);
+                if (at == opened.constEnd()) {
+                    sources.push_back(openPart(part.path));
+                    at = opened.insert(part.path, sources.size() - 1);
+                }
+                pages = pagesOf(part, sources[*at]);
+            }
             if (pages.empty())
                 throw Error(QStringLiteral("nessuna pagina"));
         } catch (const std::exception &e) {
@@ -183,13 +315,22 @@ PdfJoinResult JoinPdf(const QVector<PdfPart> &parts, const QString &outputPath, 
         auto pageAt = [&](int page) {
             return all[first + size_t(std::clamp(page, 0, added - 1))].getObjectHandle();
         };
+        if (!shared) {
+            for (int i = 0; i < added; ++i)
+                contents.share(pageAt(i));
+        }
         if (part.attachment) {
             outline.add(part.attachmentName, 0, pageAt(0));
+            if (!shared && !key.isEmpty()) {
+                std::vector<QPDFObjectHandle> taken;
+                for (int i = 0; i < added; ++i)
+                    taken.push_back(pageAt(i));
+                attached.insert(key, std::move(taken));
+            }
         } else {
             for (const PdfBookmark &b : part.bookmarks)
                 outline.add(b.title, b.level, pageAt(b.page));
         }
-        sources.push_back(std::move(source));
     }
     result.pages = int(outPages.getAllPages().size());
     if (result.pages == 0)
@@ -205,6 +346,8 @@ PdfJoinResult JoinPdf(const QVector<PdfPart> &parts, const QString &outputPath, 
     const QByteArray target = QFile::encodeName(outputPath);
     try {
         QPDFWriter writer(out, target.constData());
+        // The objects that are not streams, compressed together.
+        writer.setObjectStreamMode(qpdf_o_generate);
         writer.write();
     } catch (const std::exception &e) {
         QFile::remove(outputPath);

@@ -17,12 +17,19 @@ struct PdfBookmark
 
 // One input of a join: a printed copy with its bookmarks, or an attached
 // file, which gets a single node named `attachmentName` on its first page.
+// A printed copy may be a run of pages of a file that holds several copies:
+// pageCount pages from firstPage (0-based; a negative count: to the end).
+// Copies of one file share its fonts and pictures in the result, and an
+// attached file met again (the same bytes) shares the first one's page
+// contents and resources.
 struct PdfPart
 {
     QString path;
     QVector<PdfBookmark> bookmarks;
     bool attachment = false;
     QString attachmentName;
+    int firstPage = 0;
+    int pageCount = -1;
 };
 
 struct PdfInfo

@@ -127,6 +127,10 @@ public:
     bool option(const QString &name) const { return options_.contains(name); }
     void setPicture(const QString &name, const QImage &image);
     QImage picture(const QString &name) const { return pictures_.value(name); }
+    // A picture stored in the data (a logo), decoded once for all the pages
+    // and copies that show the same bytes: the PDF stores a picture drawn
+    // again from the same image only once. Null when the bytes are no picture.
+    QImage pictureFromData(const QByteArray &bytes) const;
 
     // Called for each outline node with its caption; returns the caption to use.
     std::function<QString(const QString &caption)> OnOutlineNodeCreate;
@@ -148,6 +152,8 @@ private:
     QSet<QString> hidden_;
     QSet<QString> options_;
     QHash<QString, QImage> pictures_;
+    mutable QHash<QByteArray, QImage> decoded_;
+    mutable qsizetype decodedBytes_ = 0;
 };
 
 // Writes laid-out pages to a PDF file; raises vx9::Error when it cannot.

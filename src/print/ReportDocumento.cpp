@@ -103,6 +103,26 @@ void ReportDocumento::setPicture(const QString &name, const QImage &image)
     pictures_.insert(name, image);
 }
 
+QImage ReportDocumento::pictureFromData(const QByteArray &bytes) const
+{
+    const auto found = decoded_.constFind(bytes);
+    if (found != decoded_.constEnd())
+        return *found;
+    // A document's pictures are a few; one with a different picture on each
+    // row must not keep them all.
+    constexpr qsizetype kMaxPictures = 16;
+    constexpr qsizetype kMaxBytes = 64 * 1024 * 1024;
+    QImage image;
+    image.loadFromData(bytes);
+    if (decoded_.size() >= kMaxPictures || decodedBytes_ + image.sizeInBytes() > kMaxBytes) {
+        decoded_.clear();
+        decodedBytes_ = 0;
+    }
+    decoded_.insert(bytes, image);
+    decodedBytes_ += bytes.size() + image.sizeInBytes();
+    return image;
+}
+
 LaidOutReport ReportDocumento::Layout(const TableLookup &tables)
 {
     if (BeforePrint)

@@ -223,27 +223,39 @@ EsitoStampa StampaDocumento::Stampa(const OpzioniStampa &opzioni)
     FileTemporanei temporanei;
     ChiudiTabelleStampa chiudi{dati_};
     const TableLookup tabelle = tablesOf(dati_);
-    QVector<PdfPart> parti;
+    // Every copy is written into one file, so that the copies share its
+    // fonts and pictures; the attached files are the same for each copy.
+    // Read without moving the cursor of the cards that show them.
+    QVector<PdfPart> allegati;
     MemTable &link = dati_.Link;
+    for (int i = 0; i < link.recordCount(); ++i) {
+        const RecordRef row = link.recordAt(i);
+        const QString allegato = temporanei.nuovo();
+        scrivi(allegato, row.value(QStringLiteral("Contenuto")).toByteArray());
+        allegati.push_back({allegato, {}, true, row.asString(QStringLiteral("Link"))});
+    }
+    const QString stampate = temporanei.nuovo();
+    LaidOutReport pagine;
+    QVector<PdfPart> parti;
     for (const QString &copiaPer : copie) {
         PreparaDico(copiaPer);
         PreparaRispondenza();
-        const QString pdf = temporanei.nuovo();
-        const LaidOutReport stampata = report.PrintToPdf(tabelle, pdf, kTitolo);
-        for (const ShortenedValue &v : stampata.shortened)
+        LaidOutReport copia = report.Layout(tabelle);
+        for (const ShortenedValue &v : copia.shortened)
             if (!esito.accorciati.contains(v))
                 esito.accorciati.append(v);
-        parti.push_back({pdf, segnalibri(stampata), false, {}});
+        if (copia.pages.isEmpty())
+            copia.pages.push_back({}); // a blank page, as a PDF of no pages has
+        PdfPart parte{stampate, segnalibri(copia), false, {}};
+        parte.firstPage = int(pagine.pages.size());
+        parte.pageCount = int(copia.pages.size());
+        parti.push_back(parte);
+        pagine.pages += std::move(copia.pages);
         dati_.PrintDico.close();
         dati_.PrintRispondenza.close();
-        // Read without moving the cursor of the cards that show them.
-        for (int i = 0; i < link.recordCount(); ++i) {
-            const RecordRef row = link.recordAt(i);
-            const QString allegato = temporanei.nuovo();
-            scrivi(allegato, row.value(QStringLiteral("Contenuto")).toByteArray());
-            parti.push_back({allegato, {}, true, row.asString(QStringLiteral("Link"))});
-        }
+        parti += allegati;
     }
+    WritePdf(pagine, stampate, kTitolo);
     const PdfJoinResult unito = JoinPdf(parti, esito.pdf, {QStringLiteral("VX9Dico"), kTitolo});
     esito.pagine = unito.pages;
     esito.avvisi = unito.skipped;

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+
+#include <set>
 
 using namespace vx9;
 using namespace vx9::print;
@@ -173,5 +176,224 @@ TEST_F(PdfJoinTest, UnwritableResultRaisesTheReason)
     }
     EXPECT_FALSE(QFile::exists(out));
 }
+
+} // namespace
+
+// --- what the result stores once --------------------------------------------
+
+namespace {
+
+// What a page of a test file draws.
+enum class Drawing {
+    Own,     // a line of its own
+    Common,  // the line every Common page draws
+    Zipped,  // the Common line compressed, said to be so
+    Unnamed, // the same compressed bytes, said to be plain
+};
+
+struct TestPage
+{
+    Drawing drawing = Drawing::Own;
+    bool picture = false; // shows the file's one picture
+    bool link = false;    // carries a link annotation
+};
+
+// A PDF of the given pages; page i is 500 + marker * 10 + i wide.
+void writeTestPdf(const QString &path, const std::vector<TestPage> &pages, int marker)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle picture = QPDFObjectHandle::newStream(&pdf, std::string(4, '\x80'));
+    picture.replaceDict(QPDFObjectHandle::parse(
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 >>"));
+    const std::string common = "0 0 m 10 10 l S\n";
+    const QByteArray zipped = qCompress(QByteArray::fromStdString(common)).mid(4);
+    QPDFPageDocumentHelper helper(pdf);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const int width = 500 + marker * 10 + int(i);
+        QPDFObjectHandle page = QPDFObjectHandle::parse(
+            "<< /Type /Page /MediaBox [0 0 " + std::to_string(width) + " 842] >>");
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        std::string content = "0 0 m " + std::to_string(width) + " 10 l S\n";
+        if (pages[i].drawing == Drawing::Common)
+            content = common;
+        if (pages[i].picture) {
+            resources.replaceKey("/XObject", QPDFObjectHandle::parse("<< >>"));
+            resources.getKey("/XObject").replaceKey("/Im1", picture);
+            content += "q 10 0 0 10 0 0 cm /Im1 Do Q\n";
+        }
+        page.replaceKey("/Resources", resources);
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, content);
+        if (pages[i].drawing == Drawing::Zipped || pages[i].drawing == Drawing::Unnamed)
+            stream.replaceStreamData(zipped.toStdString(),
+                                     pages[i].drawing == Drawing::Zipped
+                                         ? QPDFObjectHandle::newName("/FlateDecode")
+                                         : QPDFObjectHandle::newNull(),
+                                     QPDFObjectHandle::newNull());
+        page.replaceKey("/Contents", stream);
+        page = pdf.makeIndirectObject(page);
+        if (pages[i].link) {
+            QPDFObjectHandle link = pdf.makeIndirectObject(
+                QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Link /Rect [0 0 50 50] >>"));
+            link.replaceKey("/P", page);
+            page.replaceKey("/Annots", QPDFObjectHandle::newArray({link}));
+        }
+        helper.addPage(QPDFPageObjectHelper(page), false);
+    }
+    const QByteArray name = QFile::encodeName(path);
+    QPDFWriter writer(pdf, name.constData());
+    writer.setCompressStreams(false);
+    writer.write();
+}
+
+// How a joined file stores its pages.
+struct Stored
+{
+    QVector<int> widths;
+    int pictures = 0; // image objects
+    int contents = 0; // content streams
+    int links = 0;    // link annotations, each on the page it says
+};
+
+Stored stored(const QString &path)
+{
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(QFile::encodeName(path).constData());
+    Stored s;
+    std::set<QPDFObjGen> pictures, contents, links;
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        s.widths << int(page.getMediaBox().getArrayItem(2).getNumericValue());
+        contents.insert(page.getObjectHandle().getKey("/Contents").getObjGen());
+        for (auto &[name, picture] : page.getImages())
+            pictures.insert(picture.getObjGen());
+        for (QPDFAnnotationObjectHelper &link : page.getAnnotations("/Link")) {
+            QPDFObjectHandle h = link.getObjectHandle();
+            if (h.getKey("/P").getObjGen() == page.getObjectHandle().getObjGen())
+                links.insert(h.getObjGen());
+        }
+    }
+    s.pictures = int(pictures.size());
+    s.contents = int(contents.size());
+    s.links = int(links.size());
+    return s;
+}
+
+struct TestFile
+{
+    const char *name;
+    std::vector<TestPage> pages;
+    int marker;
+    const char *sameAs = nullptr; // a copy of that file's bytes
+};
+
+struct TestInput
+{
+    const char *file;
+    bool attachment;
+    int firstPage = 0;
+    int pageCount = -1;
+};
+
+struct StoreCase
+{
+    const char *name;
+    std::vector<TestFile> files;
+    std::vector<TestInput> inputs;
+    QVector<int> widths;
+    int pictures, contents, links;
+    QVector<int> nodes; // the page each input's outline node shows
+};
+
+void PrintTo(const StoreCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const TestPage kPicture{Drawing::Own, true, false};
+const TestPage kCommon{Drawing::Common, false, false};
+const TestPage kLink{Drawing::Own, false, true};
+
+const StoreCase kStoreCases[] = {
+    {"copies printed into one file share its picture",
+     {{"copie.pdf", {kPicture, kPicture, kPicture, kPicture}, 0}},
+     {{"copie.pdf", false, 0, 2}, {"copie.pdf", false, 2, 2}},
+     {500, 501, 502, 503},
+     1,
+     4,
+     0,
+     {0, 2}},
+    {"pages that draw the same keep one content stream",
+     {{"c1.pdf", {kCommon, {}}, 0}, {"c2.pdf", {kCommon}, 1}},
+     {{"c1.pdf", false}, {"c2.pdf", false}},
+     {500, 501, 510},
+     0,
+     2,
+     0,
+     {0, 2}},
+    {"the same bytes read another way stay apart",
+     {{"c.pdf", {{Drawing::Zipped}, {Drawing::Unnamed}, {Drawing::Zipped}}, 0}},
+     {{"c.pdf", false}},
+     {500, 501, 502},
+     0,
+     2,
+     0,
+     {0}},
+    {"an attached file met again shares its pages' contents, not its links",
+     {{"c.pdf", {{}, {}}, 0},
+      {"a1.pdf", {kLink, kPicture}, 5},
+      {"a2.pdf", {}, 0, "a1.pdf"}},
+     {{"c.pdf", false, 0, 1}, {"a1.pdf", true}, {"c.pdf", false, 1, 1}, {"a2.pdf", true}},
+     {500, 550, 551, 501, 550, 551},
+     1,
+     4,
+     2,
+     {0, 1, 3, 4}},
+};
+
+class PdfJoinStores : public PdfJoinTest, public ::testing::WithParamInterface<StoreCase>
+{};
+
+TEST_P(PdfJoinStores, WhatRecursOnce)
+{
+    const StoreCase &c = GetParam();
+    for (const TestFile &f : c.files) {
+        if (f.sameAs)
+            ASSERT_TRUE(QFile::copy(path(QString::fromLatin1(f.sameAs)),
+                                    path(QString::fromLatin1(f.name))));
+        else
+            writeTestPdf(path(QString::fromLatin1(f.name)), f.pages, f.marker);
+    }
+    QVector<PdfPart> parts;
+    for (const TestInput &in : c.inputs) {
+        const QString name = QString::fromLatin1(in.file);
+        PdfPart part = in.attachment ? attachment(path(name), name.toUpper())
+                                     : copy(path(name), QStringLiteral("Copia"));
+        part.firstPage = in.firstPage;
+        part.pageCount = in.pageCount;
+        parts << part;
+    }
+    const QString out = path(QStringLiteral("out.pdf"));
+    const PdfJoinResult r = JoinPdf(parts, out, info);
+    EXPECT_TRUE(r.skipped.isEmpty());
+    EXPECT_EQ(r.pages, c.widths.size());
+
+    const Stored s = stored(out);
+    EXPECT_EQ(s.widths, c.widths);
+    EXPECT_EQ(s.pictures, c.pictures);
+    EXPECT_EQ(s.contents, c.contents);
+    EXPECT_EQ(s.links, c.links);
+    QVector<int> nodes;
+    for (const PdfNode &n : readPdf(out).outline)
+        if (n.depth == 0)
+            nodes << n.page;
+    EXPECT_EQ(nodes, c.nodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PdfJoinStores, ::testing::ValuesIn(kStoreCases),
+                         [](const ::testing::TestParamInfo<StoreCase> &info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 } // namespace

@@ -8,13 +8,16 @@
 #include "support/EnvGuard.h"
 #include "support/PdfReadBack.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 using namespace vx9;
 using namespace vx9::print;
@@ -251,6 +254,95 @@ TEST_F(Stampa, CopiesInTheDialogsOrderEachFollowedByTheAttachments)
     EXPECT_EQ(sections.count(QStringLiteral("Dichiarazione di conformita")), 3);
     EXPECT_EQ(back.author, QStringLiteral("VX9Dico"));
     EXPECT_EQ(back.title, QStringLiteral("Dichiarazione di conformità"));
+}
+
+// The fonts a page uses, by name, and the files that hold them.
+void fontsOf(QPDFPageObjectHelper &page, std::set<std::string> &names, std::set<QPDFObjGen> &files)
+{
+    QPDFObjectHandle fonts = page.getAttribute("/Resources", false).getKey("/Font");
+    if (!fonts.isDictionary())
+        return;
+    for (auto &[key, font] : fonts.ditems()) {
+        names.insert(font.getKey("/BaseFont").getName());
+        QPDFObjectHandle described = font;
+        if (font.getKey("/DescendantFonts").isArray())
+            described = font.getKey("/DescendantFonts").getArrayItem(0);
+        QPDFObjectHandle descriptor = described.getKey("/FontDescriptor");
+        for (const char *file : {"/FontFile", "/FontFile2", "/FontFile3"})
+            if (descriptor.isDictionary() && descriptor.getKey(file).isStream())
+                files.insert(descriptor.getKey(file).getObjGen());
+    }
+}
+
+// The text of one page (0-based) as Ghostscript reads it.
+QString pageText(const QString &pdf, int page)
+{
+    QProcess gs;
+    const QString number = QString::number(page + 1);
+    gs.start(QStringLiteral("gs"),
+             {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+              QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-dFirstPage=") + number,
+              QStringLiteral("-dLastPage=") + number, QStringLiteral("-o"), QStringLiteral("-"),
+              pdf});
+    if (!gs.waitForFinished(60000) || gs.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(gs.readAllStandardOutput());
+}
+
+TEST_F(Stampa, CopiesStoreTheLogoTheFontsAndTheAttachmentsOnce)
+{
+    QImage logo(60, 15, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && logo.save(&buffer, "PNG"));
+    dati->TFrontespizio.edit();
+    dati->TFrontespizio.field(QStringLiteral("Logo")).setBytes(png);
+    dati->TFrontespizio.post();
+    addLink(QStringLiteral("SCHEMA.PDF"), blankPdf(2, 1));
+    const QStringList receivers{QStringLiteral("CCIAA"), QStringLiteral("ARPAT"),
+                                QStringLiteral("INAIL")};
+    const EsitoStampa esito = print(receivers);
+    ASSERT_TRUE(esito.avvisi.isEmpty());
+
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(esito.pdf).constData());
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    ASSERT_EQ(int(pages.size()), esito.pagine);
+    std::set<QPDFObjGen> pictures, fontFiles, attachedContents;
+    std::set<std::string> fontNames;
+    int attachedPages = 0, pagesWithLogo = 0;
+    for (QPDFPageObjectHelper &page : pages) {
+        const auto images = page.getImages();
+        pagesWithLogo += images.empty() ? 0 : 1;
+        for (auto &[name, image] : images)
+            pictures.insert(image.getObjGen());
+        fontsOf(page, fontNames, fontFiles);
+        const int width = int(page.getMediaBox().getArrayItem(2).getNumericValue());
+        if (width == 510 || width == 511) {
+            ++attachedPages;
+            attachedContents.insert(page.getObjectHandle().getKey("/Contents").getObjGen());
+        }
+    }
+    EXPECT_GT(pagesWithLogo, 3);
+    EXPECT_EQ(pictures.size(), 1u);
+    EXPECT_FALSE(fontNames.empty());
+    EXPECT_EQ(fontFiles.size(), fontNames.size());
+    // The attached file's two pages draw the same line: one stream for six pages.
+    EXPECT_EQ(attachedPages, 6);
+    EXPECT_EQ(attachedContents.size(), 1u);
+
+    // Each copy's cover names its own receiver.
+    QVector<int> covers;
+    for (const PdfNode &node : readPdf(esito.pdf).outline)
+        if (node.depth == 0 && node.title.startsWith(QStringLiteral("Copia")))
+            covers << node.page;
+    ASSERT_EQ(covers.size(), receivers.size());
+    for (int i = 0; i < covers.size(); ++i) {
+        const QString text = pageText(esito.pdf, covers[i]);
+        for (int j = 0; j < receivers.size(); ++j)
+            EXPECT_EQ(text.contains(receivers[j]), i == j) << receivers[j].toStdString();
+    }
 }
 
 TEST_F(Stampa, WithoutReceiverOneCopyForNobody)
