@@ -7,10 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <sys/stat.h>
 #include <sys/un.h>
-#include <unistd.h>
 
 namespace vx9 {
 
@@ -41,22 +38,12 @@ QString temporaryRuntimeDir()
 
 QString privateFolder(const QString &folder)
 {
-    // Whoever can write here can take our lock or listen in our place, so
-    // the folder must be this user's own real folder, never a link to one
-    // someone else prepared.
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throwFolderError(folder, errno);
-    struct stat st;
-    if (::lstat(native.constData(), &st) != 0)
-        throwFolderError(folder, errno);
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        throw Error(QStringLiteral("La cartella \"%1\" non è una cartella dell'utente: "
-                                   "impossibile usarla per comunicare tra programmi.")
-                        .arg(folder));
-    if ((st.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0)
-        throwFolderError(folder, errno);
-    return folder;
+    // Whoever can write here can take our lock or listen in our place.
+    return EnsurePrivateFolder(folder,
+                               QStringLiteral("La cartella \"%1\" non è una cartella dell'utente: "
+                                              "impossibile usarla per comunicare tra programmi.")
+                                   .arg(folder),
+                               [&folder](int error) { throwFolderError(folder, error); });
 }
 
 } // namespace

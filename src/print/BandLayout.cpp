@@ -5,6 +5,7 @@
 #include "print/Fonts.h"
 #include "print/LayoutContext.h"
 #include "print/Report.h"
+#include "print/RtfReader.h"
 #include "print/TextLayout.h"
 #include "util/Error.h"
 
@@ -15,10 +16,6 @@
 #include <algorithm>
 #include <numeric>
 
-#if __has_include("print/RtfReader.h")
-#include "print/RtfReader.h"
-#define VX9_HAVE_RTF_READER 1
-#endif
 
 namespace vx9::print {
 
@@ -322,7 +319,6 @@ void layoutRich(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
     // The reader converts the RTF's lengths for the device the document is
     // laid out on, so the device comes first.
     doc->documentLayout()->setPaintDevice(layoutDevice());
-#ifdef VX9_HAVE_RTF_READER
     const QByteArray bytes = text.toUtf8();
     if (looksLikeRtf(bytes)) {
         RtfDefaults defaults;
@@ -332,9 +328,6 @@ void layoutRich(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
     } else {
         doc->setPlainText(text);
     }
-#else
-    doc->setPlainText(text);
-#endif
     doc->setTextWidth(it.w * kLayoutDotsPerMm);
     const double docH = doc->size().height() / kLayoutDotsPerMm;
 
@@ -375,10 +368,8 @@ void layoutRich(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
             }
             out.pieces.append({l, it.y + top, it.y + bottom, false});
         }
-#ifdef VX9_HAVE_RTF_READER
         if (tl->lineCount() > 0 && b.blockFormat().boolProperty(kRtfKeepWithNext))
             keptLine = out.pieces.size() - 1;
-#endif
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Free helpers for paths, temporary files, special folders, outside programs
 // and numbers typed by people. None of them keeps state between calls.
@@ -80,8 +81,13 @@ RunOutcome RunAndWaitAtMost(const QString &program, const QString &arguments, in
 // platform does not know. CsidlAppData is $XDG_CONFIG_HOME or ~/.config.
 QString GetSpecialFolder(int csidl);
 
-// Stand-in for the Windows folder: the system temporary folder.
-QString GetWindowsDir();
+// Makes `folder` this user's private folder: created 0700 when missing,
+// accepted only as the user's own real folder (never through a symbolic
+// link someone else planted), its mode set back to 0700. A system error
+// goes to `systemError` (which throws); someone else's folder throws
+// Error(notOwned). Returns the folder.
+QString EnsurePrivateFolder(const QString &folder, const QString &notOwned,
+                            const std::function<void(int)> &systemError);
 
 // The per-user temporary folder "vx9-<uid>" (mode 0700) under the system
 // temporary folder, created when missing, without trailing separator. Throws

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,12 +96,20 @@ QString GetSpecialFolder(int csidl)
     return folder;
 }
 
-// There is no Windows folder here; the only use it had, the fallback chain of
-// the temporary folder, has no sound equivalent (a shared folder must never
-// hold our fixed-name files), so this answers the system temporary folder.
-QString GetWindowsDir()
+QString EnsurePrivateFolder(const QString &folder, const QString &notOwned,
+                            const std::function<void(int)> &systemError)
 {
-    return systemTempFolder();
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        systemError(errno);
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0)
+        systemError(errno);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        throw Error(notOwned);
+    if ((st.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        systemError(errno);
+    return folder;
 }
 
 QString GetTempDir()
@@ -110,19 +119,11 @@ QString GetTempDir()
     // real folder, never through a symbolic link planted by someone else.
     const QString folder = JoinPath(
         systemTempFolder(), QStringLiteral("vx9-%1").arg(static_cast<qulonglong>(::getuid())));
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throwSystemError(errno);
-    struct stat st;
-    if (::lstat(native.constData(), &st) != 0)
-        throwSystemError(errno);
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        throw Error(QStringLiteral("La cartella temporanea \"%1\" non è una cartella "
-                                   "dell'utente: impossibile usarla.")
-                        .arg(folder));
-    if ((st.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0)
-        throwSystemError(errno);
-    return folder;
+    return EnsurePrivateFolder(folder,
+                               QStringLiteral("La cartella temporanea \"%1\" non è una cartella "
+                                              "dell'utente: impossibile usarla.")
+                                   .arg(folder),
+                               [](int error) { throwSystemError(error); });
 }
 
 QString programDir()
