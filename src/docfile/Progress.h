@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace vx9 {
 
 // The progress display of long operations (saving, opening). The caller shows
 // it, advances it step by step while it works, and hides it at the end; the
-// desktop program answers with the progress window, tools and tests with the
-// implementations below.
+// desktop program answers with the progress window, tools with the one
+// below that shows nothing.
 class Progress
 {
 public:
@@ -26,41 +25,6 @@ public:
     void Mostra(const QString &, const QString &, int) override {}
     void Incrementa(int) override {}
     void Nascondi() override {}
-};
-
-// Remembers what was asked of it, for checks and for the command-line tool.
-class RecordingProgress : public Progress
-{
-public:
-    QString titolo;
-    QString messaggio;
-    int totale = 0;
-    int posizione = 0;
-    int incrementi = 0; // number of Incrementa calls since Mostra
-    bool visibile = false;
-    QStringList log; // "Mostra", "Incrementa", "Nascondi" in call order
-
-    void Mostra(const QString &Titolo, const QString &Messaggio, int Totale) override
-    {
-        titolo = Titolo;
-        messaggio = Messaggio;
-        totale = Totale;
-        posizione = 0;
-        incrementi = 0;
-        visibile = true;
-        log << QStringLiteral("Mostra");
-    }
-    void Incrementa(int u) override
-    {
-        posizione += u;
-        ++incrementi;
-        log << QStringLiteral("Incrementa");
-    }
-    void Nascondi() override
-    {
-        visibile = false;
-        log << QStringLiteral("Nascondi");
-    }
 };
 
 } // namespace vx9

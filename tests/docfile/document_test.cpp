@@ -1,6 +1,7 @@
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "document/TDati.h"
+#include "support/RecordingProgress.h"
 #include "support/TableSnapshot.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"

@@ -2,6 +2,7 @@
 
 #include "docfile/Progress.h"
 #include "editor/TFrameDico.h"
+#include "support/RecordingProgress.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
