@@ -8,7 +8,7 @@
 #include "memtable/CsvFormat.h"
 #include "memtable/MemTable.h"
 #include "print/RtfReader.h"
-#include "print/TemplateModel.h"
+#include "print/TemplateReader.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

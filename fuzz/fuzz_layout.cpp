@@ -1,7 +1,7 @@
 // The print layout reader on any text: installers edit Report/VX9Dico.rtm,
 // so a broken layout must end in the reader's message, never in a crash or
 // a reader that does not end.
-#include "print/TemplateModel.h"
+#include "print/TemplateReader.h"
 #include "util/Error.h"
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "print/LayoutContext.h"
 #include "print/Report.h"
 #include "print/RtfReader.h"
+#include "print/TemplateReader.h"
 #include "print/TextLayout.h"
 #include "util/Error.h"
 

@@ -2,7 +2,7 @@
 
 #include "document/TDati.h"
 #include "print/LayoutContext.h"
-#include "print/TemplateModel.h"
+#include "print/TemplateReader.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
 

@@ -111,11 +111,4 @@ struct ReportTemplate
     QVector<TemplateSection> sections;
 };
 
-// Reads a template text; raises vx9::Error with the line and the reason,
-// worded for the file named nameForMessages.
-ReportTemplate readTemplate(const QByteArray &text, const QString &nameForMessages);
-
-// The message of a template that is not valid, for errors found after reading.
-QString templateErrorMessage(const QString &nameForMessages, int line, const QString &reason);
-
 } // namespace vx9::print

@@ -2,7 +2,7 @@
 // ReportTemplate. Every mistake stops the reading with its line and an Italian
 // reason, so that a typo in a keyword or a flag never prints silently wrong.
 
-#include "print/TemplateModel.h"
+#include "print/TemplateReader.h"
 #include "util/Error.h"
 
 #include <QRegularExpression>
