@@ -318,8 +318,7 @@ void ImportWorkbook(const QString &fileName, MemTable &table, int skip, bool app
             row[cell->column] = &*cell;
         if (r < unsigned(std::max(skip, 0)))
             continue;
-        table.append();
-        try {
+        table.appendRecord([&] {
             for (int p = firstField; p < fieldCount; ++p) {
                 // Field p takes column p (IsId) or p + 1, columns counted from 1.
                 const unsigned column = unsigned(isId ? p - 1 : p);
@@ -331,11 +330,7 @@ void ImportWorkbook(const QString &fileName, MemTable &table, int skip, bool app
                 else
                     f.setAsText(text);
             }
-            table.post();
-        } catch (...) {
-            table.cancel();
-            throw;
-        }
+        });
     }
     table.first();
 

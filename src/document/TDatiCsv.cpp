@@ -33,15 +33,10 @@ void TDati::ConvertCSVToDataSet(const QByteArray &CSV, MemTable &Table, bool New
         Table.open();
         Table.emptyTable();
         for (source.first(); !source.eof(); source.next()) {
-            Table.append();
-            try {
+            Table.appendRecord([&] {
                 for (const auto &[i, j] : pairs)
                     Table.field(j).setValue(source.field(i).value());
-                Table.post();
-            } catch (...) {
-                Table.cancel();
-                throw;
-            }
+            });
         }
         Table.first();
     } catch (...) {

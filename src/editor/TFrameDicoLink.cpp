@@ -132,20 +132,14 @@ void TFrameDico::DropFileTarget1Drop(const QStringList &Files, Qt::DropAction &E
     MemTable &link = Dati->Link;
     bool noPicture = false;
     runCommand([&] {
-        try {
-            link.append();
+        link.appendRecord([&] {
             link.field(QStringLiteral("Link")).setString(asciiUpper(fileName(file)));
             link.field(QStringLiteral("Contenuto")).setBytes(readWhole(file));
             const QByteArray image = thumbnail(Dati->programDir(), userDataDir(), file,
                                                ghostscriptTimeoutMs, noPicture);
             if (!image.isEmpty())
                 link.field(QStringLiteral("Image")).setBytes(image);
-            link.post();
-        } catch (...) {
-            if (link.isEditing())
-                link.cancel();
-            throw;
-        }
+        });
     });
     if (noPicture)
         dialogs_.information(

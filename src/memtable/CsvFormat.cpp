@@ -595,8 +595,7 @@ void ReadCsvIntoTable(const QByteArray &csv, MemTable &table)
         if (lines[next].isEmpty())
             continue;
         const QString line = QString::fromUtf8(lines[next]);
-        table.append();
-        try {
+        table.appendRecord([&] {
             qsizetype pos = 0;
             for (int col = 0; pos < line.size() - 1; ++col) {
                 bool isNull;
@@ -604,11 +603,7 @@ void ReadCsvIntoTable(const QByteArray &csv, MemTable &table)
                 if (col < columns.size() && columns[col] >= 0)
                     setFromText(table.field(columns[col]), value, isNull);
             }
-            table.post();
-        } catch (...) {
-            table.cancel();
-            throw;
-        }
+        });
     }
     table.first();
 }

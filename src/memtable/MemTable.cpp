@@ -827,6 +827,19 @@ void MemTable::append()
     beginRecord(false);
 }
 
+void MemTable::appendRecord(const std::function<void()> &fill)
+{
+    append();
+    try {
+        fill();
+        post();
+    } catch (...) {
+        if (isEditing())
+            cancel();
+        throw;
+    }
+}
+
 void MemTable::insert()
 {
     beginRecord(true);

@@ -187,6 +187,9 @@ public:
     // posted (before the current record, or after the last when appended).
     int insertPosition() const;
     void append();
+    // Appends a record, lets `fill` give it its values and posts it; when
+    // anything throws, the new record is cancelled and the error goes on.
+    void appendRecord(const std::function<void()> &fill);
     void insert();
     void edit(); // on an empty table this begins a new record
     void post();

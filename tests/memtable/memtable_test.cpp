@@ -192,6 +192,29 @@ TEST(MemTable, RefusedPostLeavesRecordInEditing)
     EXPECT_EQ(t.recordCount(), 1);
 }
 
+TEST(MemTable, AppendRecordPostsOrLeavesNoHalfRecord)
+{
+    MemTable t;
+    t.beforePost = [](MemTable &m) {
+        if (m.field("Nome").asString() == "no")
+            throw Error("rifiutato");
+    };
+    makeTable(t);
+    add(t, "a", 1);
+    t.appendRecord([&] { t.field("Nome").setString("b"); });
+    EXPECT_EQ(names(t), QStringList({"a", "b"}));
+    // Refused while filling and refused at posting: the table as it was.
+    EXPECT_THROW(t.appendRecord([&] {
+        t.field("Nome").setString("c");
+        throw Error("lettura non riuscita");
+    }),
+                 Error);
+    EXPECT_FALSE(t.isEditing());
+    EXPECT_THROW(t.appendRecord([&] { t.field("Nome").setString("no"); }), Error);
+    EXPECT_FALSE(t.isEditing());
+    EXPECT_EQ(names(t), QStringList({"a", "b"}));
+}
+
 TEST(MemTable, RequiredFieldWithoutValueRefusesPost)
 {
     MemTable t;
