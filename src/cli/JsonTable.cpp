@@ -44,7 +44,7 @@ QJsonObject tableToJson(MemTable &table)
     QJsonArray rows;
     if (table.isActive()) {
         const quint64 remembered = table.bookmark();
-        table.disableControls();
+        const ControlsDisabled quiet(table);
         for (table.first(); !table.eof(); table.next()) {
             QJsonObject row;
             for (int i = 0; i < table.fieldCount(); ++i) {
@@ -55,7 +55,6 @@ QJsonObject tableToJson(MemTable &table)
         }
         if (remembered)
             table.gotoBookmark(remembered);
-        table.enableControls();
     }
     return QJsonObject{{QStringLiteral("fields"), fields}, {QStringLiteral("rows"), rows}};
 }

@@ -202,15 +202,12 @@ void DatapacketWriter::write(MemTable &table)
                             .arg(d.name, datapacketTypeWord(d.type)));
 
     // Bound controls must not follow the cursor through every record.
-    const bool stopControls = !table.controlsDisabled();
-    if (stopControls)
-        table.disableControls();
+    const ControlsDisabled quiet(table);
     const quint64 remembered = table.bookmark();
     struct Restore
     {
         MemTable &table;
         quint64 bookmark;
-        bool enable;
         ~Restore()
         {
             try {
@@ -219,10 +216,8 @@ void DatapacketWriter::write(MemTable &table)
             } catch (...) {
                 // Going back is a courtesy to the user; the text is written.
             }
-            if (enable)
-                table.enableControls();
         }
-    } restore{table, remembered, stopControls};
+    } restore{table, remembered};
 
     table.first();
     writeHeader(table);

@@ -403,19 +403,7 @@ void replaceRows(MemTable &tmp, MemTable &table)
             pairs.push_back({i, j, valueClass(tmp.fields()[j].type)});
     }
 
-    const bool stopControls = !table.controlsDisabled();
-    if (stopControls)
-        table.disableControls();
-    struct Enable
-    {
-        MemTable &table;
-        bool on;
-        ~Enable()
-        {
-            if (on)
-                table.enableControls();
-        }
-    } enable{table, stopControls};
+    const ControlsDisabled quiet(table);
 
     table.emptyTable();
     for (tmp.first(); !tmp.eof(); tmp.next()) {

@@ -230,12 +230,7 @@ void removeDuplicates(std::vector<Row> &rows, const QVector<FieldDef> &defs)
 // the table's rules run as for rows typed in.
 void replaceRows(MemTable &table, const std::vector<Row> &rows)
 {
-    table.disableControls();
-    struct Enable
-    {
-        MemTable &t;
-        ~Enable() { t.enableControls(); }
-    } enable{table};
+    const ControlsDisabled quiet(table);
     table.emptyTable();
     for (const Row &row : rows) {
         table.append();

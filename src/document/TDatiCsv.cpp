@@ -28,22 +28,16 @@ void TDati::ConvertCSVToDataSet(const QByteArray &CSV, MemTable &Table, bool New
         for (const auto &[i, j] : pairs)
             convertFieldValue(Table.fields()[j], source.field(i).value());
 
-    Table.disableControls();
-    try {
-        Table.open();
-        Table.emptyTable();
-        for (source.first(); !source.eof(); source.next()) {
-            Table.appendRecord([&] {
-                for (const auto &[i, j] : pairs)
-                    Table.field(j).setValue(source.field(i).value());
-            });
-        }
-        Table.first();
-    } catch (...) {
-        Table.enableControls();
-        throw;
+    const ControlsDisabled quiet(Table);
+    Table.open();
+    Table.emptyTable();
+    for (source.first(); !source.eof(); source.next()) {
+        Table.appendRecord([&] {
+            for (const auto &[i, j] : pairs)
+                Table.field(j).setValue(source.field(i).value());
+        });
     }
-    Table.enableControls();
+    Table.first();
 }
 
 QByteArray TDati::ConvertDatasetToCSV(MemTable &Table)

@@ -396,17 +396,6 @@ void setFromText(Field f, const QString &value, bool isNull)
     }
 }
 
-// Keeps the table's bound controls quiet while it is read; its order is
-// rebuilt once at the end.
-class ControlsDisabled
-{
-public:
-    explicit ControlsDisabled(MemTable &t) : t_(t) { t_.disableControls(); }
-    ~ControlsDisabled() { t_.enableControls(); }
-
-private:
-    MemTable &t_;
-};
 
 } // namespace
 

@@ -267,4 +267,18 @@ private:
     int disableCount_ = 0;
 };
 
+// Keeps a table's bound controls quiet while it lives: they stop following
+// the cursor on creation and catch up once on every way out.
+class ControlsDisabled
+{
+public:
+    explicit ControlsDisabled(MemTable &table) : table_(table) { table_.disableControls(); }
+    ~ControlsDisabled() { table_.enableControls(); }
+    ControlsDisabled(const ControlsDisabled &) = delete;
+    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
+
+private:
+    MemTable &table_;
+};
+
 } // namespace vx9
