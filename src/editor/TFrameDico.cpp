@@ -226,15 +226,7 @@ void TFrameDico::storePendingEdits()
 
 bool TFrameDico::runCommand(const std::function<void()> &command)
 {
-    try {
-        command();
-        return true;
-    } catch (const Error &e) {
-        dialogs_.error(e.message());
-    } catch (const std::exception &e) {
-        dialogs_.error(ExceptionText(e));
-    }
-    return false;
+    return RunReporting(command, [this](const QString &message) { dialogs_.error(message); });
 }
 
 void TFrameDico::QuestionCircaExecute()

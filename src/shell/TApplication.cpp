@@ -35,8 +35,6 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     QString message;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const Error &e) {
-        message = e.message();
     } catch (const std::exception &e) {
         message = ExceptionText(e);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -28,6 +29,20 @@ inline QString ExceptionText(const std::exception &e)
     if (dynamic_cast<const std::bad_alloc *>(&e))
         return QStringLiteral("Memoria insufficiente per completare l'operazione.");
     return QStringLiteral("Errore interno del programma: %1").arg(QString::fromLocal8Bit(e.what()));
+}
+
+// Runs `action`; an exception it throws becomes the user's text
+// (ExceptionText) for `report`, and the answer is false.
+inline bool RunReporting(const std::function<void()> &action,
+                         const std::function<void(const QString &)> &report)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception &e) {
+        report(ExceptionText(e));
+    }
+    return false;
 }
 
 } // namespace vx9

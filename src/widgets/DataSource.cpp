@@ -213,15 +213,7 @@ bool DataSource::postIfModified()
 
 bool DataSource::run(const std::function<void()> &action)
 {
-    try {
-        action();
-        return true;
-    } catch (const Error &e) {
-        reportError(e.message());
-    } catch (const std::exception &e) {
-        reportError(ExceptionText(e));
-    }
-    return false;
+    return RunReporting(action, [this](const QString &message) { reportError(message); });
 }
 
 void DataSource::setDefaultErrorHandler(ErrorHandler handler)
