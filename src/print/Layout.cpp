@@ -215,11 +215,18 @@ private:
         for (const Piece &p : box.pieces)
             if (p.item.kind == DrawItem::Text || p.item.kind == DrawItem::Rich)
                 c = std::min(c, p.item.kind == DrawItem::Text ? p.item.rect.bottom() : p.bottom);
+        return clearCut(box, c, false);
+    }
+
+    // A cut moved off every whole piece it would part: up to the piece's
+    // top, or down to its bottom.
+    static double clearCut(const BandBox &box, double c, bool up)
+    {
         for (bool changed = true; changed;) {
             changed = false;
             for (const Piece &p : box.pieces)
                 if (!p.divisible && p.top < c - kEps && p.bottom > c + kEps) {
-                    c = p.bottom;
+                    c = up ? p.top : p.bottom;
                     changed = true;
                 }
         }
@@ -227,19 +234,7 @@ private:
     }
 
     // The highest cut at or above `room` that parts no whole piece.
-    static double cutPoint(const BandBox &box, double room)
-    {
-        double c = room;
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (const Piece &p : box.pieces)
-                if (!p.divisible && p.top < c - kEps && p.bottom > c + kEps) {
-                    c = p.top;
-                    changed = true;
-                }
-        }
-        return c;
-    }
+    static double cutPoint(const BandBox &box, double room) { return clearCut(box, room, true); }
 
     // Puts what lies above the cut on this page; returns the rest.
     BandBox split(const BandBox &box, double c)
