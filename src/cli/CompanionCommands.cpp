@@ -1,4 +1,5 @@
 #include "cli/CompanionCommands.h"
+#include "cli/OpenDocument.h"
 #include "cli/ToolOutput.h"
 
 #include "docfile/Document.h"
@@ -86,18 +87,6 @@ void waitUntil(const std::function<bool()> &done, QDeadlineTimer deadline)
     loop.exec();
 }
 
-struct OpenDocument
-{
-    CollectingDialogs referenceMessages;
-    CollectingDialogs messages;
-    NullProgress progress;
-    TDati dati{&referenceMessages};
-    DocumentFile document{dati, messages, progress};
-
-    // The tool reads documents; the installer's settings stay as they are.
-    OpenDocument() { dati.RicordaDatiImpresa = false; }
-};
-
 // ------------------------------------------------------------ stop signals
 
 int stopPipe[2] = {-1, -1};
@@ -150,11 +139,8 @@ int runRecupera(const QStringList &args)
     if (in.isEmpty() || out.isEmpty() || kind == 0)
         return usage(QStringLiteral("recupera vuole il documento, --tipo e -o"), kRecuperaUsage);
 
-    OpenDocument open;
-    const bool read = open.document.Apri(QFileInfo(in).absoluteFilePath());
-    for (const QString &m : open.messages.messages)
-        print(stderr, m.toUtf8() + '\n');
-    if (!read)
+    cli::OpenDocument open;
+    if (!open.readTelling(in))
         return 1;
 
     const quint32 companion = readCompanionHandle(userDataDir());

@@ -1,16 +1,13 @@
 #include "cli/PrintCommand.h"
 
+#include "cli/GuiTool.h"
+#include "cli/OpenDocument.h"
 #include "cli/ToolOutput.h"
 
-#include "docfile/Document.h"
-#include "docfile/Progress.h"
-#include "document/TDati.h"
 #include "print/StampaDocumento.h"
-#include "util/Dialogs.h"
 #include "util/Error.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <cstdio>
 
 namespace vx9 {
@@ -75,61 +72,38 @@ QString parse(const QStringList &args, Arguments &out)
     return {};
 }
 
-QtMessageHandler qtHandler = nullptr;
-
-// Scripts read the tool's stderr: Qt's notice that it picked a runtime folder
-// of its own says nothing about the printing, everything else goes through.
-void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    qtHandler(type, context, message);
-}
-
 } // namespace
 
 int runPrintTool(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qtHandler = qInstallMessageHandler(quietHandler);
-    QGuiApplication app(argc, argv);
+    return cli::runWithGuiApplication(argc, argv, [](const QStringList &arguments) {
+        Arguments args;
+        const QString wrong = parse(arguments, args);
+        if (!wrong.isEmpty())
+            return usageError(wrong);
 
-    Arguments args;
-    const QString wrong = parse(app.arguments().mid(2), args);
-    if (!wrong.isEmpty())
-        return usageError(wrong);
-
-    // The reference data report to their own collector: only what the file
-    // itself causes is the document's business.
-    CollectingDialogs referenceMessages, messages;
-    NullProgress progress;
-    TDati dati(&referenceMessages);
-    dati.RicordaDatiImpresa = false; // the installer's settings stay as they are
-    DocumentFile document(dati, messages, progress);
-    const bool read = document.Apri(QFileInfo(args.document).absoluteFilePath());
-    for (const QString &m : messages.messages)
-        say(m);
-    if (!read)
-        return kNotPrinted;
-
-    try {
-        print::OpzioniStampa opzioni;
-        opzioni.copiePer = args.copiePer;
-        opzioni.semplificata = dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
-        opzioni.risultato = QFileInfo(args.output).absoluteFilePath();
-        const print::EsitoStampa esito = print::StampaDocumento(dati).Stampa(opzioni);
-        for (const QString &m : esito.avvisi)
-            say(m);
-        const QString accorciati = print::MessaggioValoriAccorciati(esito.accorciati);
-        if (!accorciati.isEmpty())
-            say(QString(accorciati).replace(QChar(13), QChar(10)));
-    } catch (const Error &e) {
-        say(e.message());
-        return kNotPrinted;
-    }
-    return 0;
+        cli::OpenDocument open;
+        if (!open.readTelling(args.document))
+            return kNotPrinted;
+        TDati &dati = open.dati;
+        try {
+            print::OpzioniStampa opzioni;
+            opzioni.copiePer = args.copiePer;
+            opzioni.semplificata =
+                dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
+            opzioni.risultato = QFileInfo(args.output).absoluteFilePath();
+            const print::EsitoStampa esito = print::StampaDocumento(dati).Stampa(opzioni);
+            for (const QString &m : esito.avvisi)
+                say(m);
+            const QString accorciati = print::MessaggioValoriAccorciati(esito.accorciati);
+            if (!accorciati.isEmpty())
+                say(QString(accorciati).replace(QChar(13), QChar(10)));
+        } catch (const Error &e) {
+            say(e.message());
+            return kNotPrinted;
+        }
+        return 0;
+    });
 }
 
 } // namespace vx9

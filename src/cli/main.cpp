@@ -3,7 +3,9 @@
 
 #include "cli/CompanionCommands.h"
 #include "cli/ComposeCommand.h"
+#include "cli/ControllaCommand.h"
 #include "cli/JsonTable.h"
+#include "cli/OpenDocument.h"
 #include "cli/PrintCommand.h"
 #include "cli/RefdataCommands.h"
 #include "cli/ToolOutput.h"
@@ -49,10 +51,15 @@ const char kUsage[] =
     "  print FILE.DCX -o OUT.PDF [--copia DESTINATARIO]...\n"
     "                          stampa il documento come il comando Stampa, una copia per\n"
     "                          destinatario (nomi come nelle opzioni di stampa), in OUT.PDF\n"
+    "  controlla FILE.DCX [--json]\n"
+    "                          controlla il documento sul modello del DM 37/2008 come il\n"
+    "                          comando Controlla: un rilievo per riga (errore o avviso,\n"
+    "                          pagina, campo, testo, separati da tabulazioni) e il\n"
+    "                          conteggio sull'errore standard; --json: in JSON\n"
     "  --help                  mostra questo aiuto\n"
     "\n"
     "Uscita: 0 riuscito, 1 documento o file non leggibile o non salvabile,\n"
-    "2 comando o argomenti errati.\n";
+    "2 comando o argomenti errati, 3 il documento controllato ha errori (controlla).\n";
 
 using vx9::cli::print;
 
@@ -100,25 +107,10 @@ int usageError(const QString &why)
     return kUsageError;
 }
 
-// One open document as the window program holds it. The reference data that
-// TDati loads on creation reports to its own collector: only what the file
-// itself causes belongs to the document's messages.
-struct OpenDocument
-{
-    CollectingDialogs referenceMessages;
-    CollectingDialogs messages;
-    NullProgress progress;
-    TDati dati{&referenceMessages};
-    DocumentFile document{dati, messages, progress};
-
-    // The tool reads documents; the installer's settings stay as they are.
-    OpenDocument() { dati.RicordaDatiImpresa = false; }
-};
-
 int dump(const QString &path)
 {
-    OpenDocument open;
-    const bool read = open.document.Apri(QFileInfo(path).absoluteFilePath());
+    cli::OpenDocument open;
+    const bool read = open.read(path);
 
     QJsonObject tables;
     for (const TDati::Section &s : open.dati.documentSections())
@@ -135,11 +127,8 @@ int dump(const QString &path)
 
 int resave(const QString &in, const QString &out)
 {
-    OpenDocument open;
-    const bool read = open.document.Apri(QFileInfo(in).absoluteFilePath());
-    for (const QString &m : open.messages.messages)
-        print(stderr, m.toUtf8() + '\n');
-    if (!read)
+    cli::OpenDocument open;
+    if (!open.readTelling(in))
         return 1;
     try {
         open.document.Salva(QFileInfo(out).absoluteFilePath(), true);
@@ -165,6 +154,8 @@ int main(int argc, char **argv)
     // Printing measures text with the fonts of a GUI application: it makes its own.
     if (argc > 1 && qstrcmp(argv[1], "print") == 0)
         return runPrintTool(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "controlla") == 0)
+        return runControllaTool(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())

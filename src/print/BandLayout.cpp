@@ -47,7 +47,12 @@ void LayoutContext::noteShortened(const TemplateItem &item, const QString &value
     if (shortenedSeen_.contains(key))
         return;
     shortenedSeen_.insert(key);
-    shortened.append({section, sectionName, caption, value});
+    ShortenedValue v{section, sectionName, caption, value, {}, {}};
+    if (item.value.kind == TemplateValue::Field) {
+        v.table = item.value.table;
+        v.field = item.value.field;
+    }
+    shortened.append(v);
 }
 
 LayoutContext::Value LayoutContext::value(const TemplateValue &v, int line)

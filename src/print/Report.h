@@ -79,6 +79,7 @@ struct ShortenedValue
     QString sectionName; // as the template names it
     QString caption;     // the field's name, or the fixed text
     QString value;       // whole
+    QString table, field; // the field's table and name; empty for fixed text
     bool operator==(const ShortenedValue &o) const
     {
         return sectionName == o.sectionName && caption == o.caption && value == o.value;

@@ -195,6 +195,16 @@ void StampaDocumento::PreparaReport(ReportDocumento &report, bool semplificata)
     report.setSectionVisible(kRispondenzaIngegnere, s.rispondenzaIngegnere);
 }
 
+QVector<ShortenedValue> StampaDocumento::ValoriAccorciati(bool semplificata)
+{
+    ReportDocumento report;
+    PreparaReport(report, semplificata);
+    ChiudiTabelleStampa chiudi{dati_};
+    PreparaDico(QString());
+    PreparaRispondenza();
+    return report.Layout(tablesOf(dati_)).shortened;
+}
+
 EsitoStampa StampaDocumento::Stampa(const OpzioniStampa &opzioni)
 {
     QStringList copie;

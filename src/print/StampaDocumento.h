@@ -75,6 +75,10 @@ public:
     // technical-report lines for print rebuilt.
     EsitoStampa Stampa(const OpzioniStampa &opzioni);
 
+    // The values one copy would print only in part, laid out as Stampa lays
+    // it out, with nothing written. Raises the template's error.
+    QVector<ShortenedValue> ValoriAccorciati(bool semplificata);
+
     // Section visibility from the cover's checklist and the tables;
     // rebuilds DettaglioRelazioni.
     SezioniVisibili CalcolaSezioni(bool semplificata);

@@ -88,6 +88,7 @@ TEST_F(Tool, EveryCommandTellsItsOwnUse)
         {{"compose", "--help"}, "Uso: vx9dico-tool compose SORGENTE.json OUT.DCX\n"},
         {{"recupera", "--help"}, "Uso: vx9dico-tool recupera FILE.DCX --tipo N -o OUT.DCX\n"},
         {{"companion", "--help"}, "Uso: vx9dico-tool companion [--frontespizio F.csv]"},
+        {{"controlla", "--help"}, "Uso: vx9dico-tool controlla FILE.DCX [--json]\n"},
     };
     for (const auto &c : cases) {
         const ToolRun r = run(c.args);
@@ -95,6 +96,7 @@ TEST_F(Tool, EveryCommandTellsItsOwnUse)
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(r.out.startsWith(c.synopsis)) << r.out.constData();
         EXPECT_TRUE(r.out.contains("Uscita: 0 riuscito"));
+        EXPECT_TRUE(r.out.contains("3 il documento controllato ha errori"));
         EXPECT_FALSE(r.out.contains("Comandi:")) << "only its own use";
         EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
     }
@@ -274,6 +276,7 @@ TEST_F(Tool, CommandsThatReadADocumentLeaveTheSettingsAlone)
         {"dump", example},
         {"resave", example, path("copia.DCX")},
         {"print", example, "-o", path("stampa.pdf")},
+        {"controlla", example},
         {"recupera", example, "--tipo", "1", "-o", path("recuperato.DCX")},
     };
     for (const QStringList &command : commands) {

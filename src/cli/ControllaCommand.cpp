@@ -1,0 +1,125 @@
+#include "cli/ControllaCommand.h"
+
+#include "cli/GuiTool.h"
+#include "cli/OpenDocument.h"
+#include "cli/ToolOutput.h"
+
+#include "print/ControlloStampa.h"
+#include "util/Error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vx9 {
+
+namespace {
+
+constexpr int kNotChecked = 1;
+constexpr int kUsageError = 2;
+constexpr int kHasErrors = 3;
+
+const char kUsage[] = "Uso: vx9dico-tool controlla FILE.DCX [--json]\n";
+
+void say(const QString &text)
+{
+    cli::print(stderr, text.toUtf8() + '\n');
+}
+
+// The field as the user finds it: its caption, and which record.
+QString campoMostrato(const Rilievo &r)
+{
+    if (r.elemento.isEmpty())
+        return r.etichetta;
+    return r.etichetta.isEmpty() ? r.elemento : r.etichetta + QStringLiteral(" (") + r.elemento + u')';
+}
+
+QByteArray righe(const QVector<Rilievo> &rilievi)
+{
+    QByteArray out;
+    for (const Rilievo &r : rilievi) {
+        const QStringList colonne{nomeGravita(r.gravita), titoloPagina(r.pagina), campoMostrato(r),
+                                  r.testo};
+        out += colonne.join(u'\t').toUtf8() + '\n';
+    }
+    return out;
+}
+
+QByteArray json(const QString &file, const QVector<Rilievo> &rilievi, int errori)
+{
+    QJsonArray lista;
+    for (const Rilievo &r : rilievi)
+        lista.append(QJsonObject{
+            {QStringLiteral("gravita"), nomeGravita(r.gravita)},
+            {QStringLiteral("regola"), r.regola},
+            {QStringLiteral("pagina"), titoloPagina(r.pagina)},
+            {QStringLiteral("tabella"), r.tabella},
+            {QStringLiteral("campo"), r.campo},
+            {QStringLiteral("riga"), r.riga < 0 ? QJsonValue() : QJsonValue(r.riga)},
+            {QStringLiteral("elemento"), r.elemento},
+            {QStringLiteral("etichetta"), r.etichetta},
+            {QStringLiteral("testo"), r.testo},
+            {QStringLiteral("messaggio"), r.messaggio()},
+        });
+    const QJsonObject out{{QStringLiteral("file"), file},
+                          {QStringLiteral("errori"), errori},
+                          {QStringLiteral("avvisi"), int(rilievi.size()) - errori},
+                          {QStringLiteral("rilievi"), lista}};
+    return QJsonDocument(out).toJson(QJsonDocument::Indented);
+}
+
+QString conteggio(int n, const char *uno, const char *tanti)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? uno : tanti));
+}
+
+} // namespace
+
+int runControllaTool(int argc, char **argv)
+{
+    return cli::runWithGuiApplication(argc, argv, [](const QStringList &args) {
+        QString document;
+        bool asJson = false;
+        for (const QString &a : args) {
+            if (a == QLatin1String("--json")) {
+                asJson = true;
+            } else if (a.startsWith(u'-') && a.size() > 1) {
+                say(QStringLiteral("vx9dico-tool: opzione sconosciuta: %1\n").arg(a) +
+                    QString::fromLatin1(kUsage));
+                return kUsageError;
+            } else if (!document.isEmpty()) {
+                say(QStringLiteral("vx9dico-tool: controlla vuole un solo documento\n") +
+                    QString::fromLatin1(kUsage));
+                return kUsageError;
+            } else {
+                document = a;
+            }
+        }
+        if (document.isEmpty()) {
+            say(QStringLiteral("vx9dico-tool: controlla vuole il documento da controllare\n") +
+                QString::fromLatin1(kUsage));
+            return kUsageError;
+        }
+
+        cli::OpenDocument open;
+        if (!open.readTelling(document))
+            return kNotChecked;
+        QVector<Rilievo> rilievi;
+        try {
+            const bool semplificata =
+                open.dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
+            rilievi = print::ControllaPerStampa(open.dati, semplificata);
+        } catch (const Error &e) {
+            say(e.message());
+            return kNotChecked;
+        }
+        const int errori = int(std::count_if(rilievi.begin(), rilievi.end(),
+                                             [](const Rilievo &r) { return r.errore(); }));
+        cli::print(stdout, asJson ? json(document, rilievi, errori) : righe(rilievi));
+        say(conteggio(errori, "errore", "errori") + QStringLiteral(", ") +
+            conteggio(int(rilievi.size()) - errori, "avviso", "avvisi") + u'.');
+        return errori > 0 ? kHasErrors : 0;
+    });
+}
+
+} // namespace vx9
