@@ -82,6 +82,8 @@ void TFrameDico::createActions()
     FileNuovo = makeAction(this, "FileNuovo", QStringLiteral("&Nuovo"),
                            QStringLiteral("Nuovo|Crea un nuovo documento"));
     FileNuovo->setEnabled(false);
+    FileControlla = makeAction(this, "FileControlla", QStringLiteral("&Controlla"),
+                               QStringLiteral("Controlla|Controlla che il documento sia completo"));
     FileStampa = makeAction(this, "FileStampa", QStringLiteral("S&tampa"),
                             QStringLiteral("Stampa|Stampa il documento"));
     // The layout is the template file; this command prints like FileStampa.
@@ -106,14 +108,16 @@ void TFrameDico::createActions()
     for (QAction *a : {FileStampa, FileModificaStampa})
         connect(a, &QAction::triggered, this,
                 [this] { runCommand([this] { FileStampaExecute(); }); });
+    connect(FileControlla, &QAction::triggered, this,
+            [this] { runCommand([this] { FileControllaExecute(); }); });
     connect(RecuperaDaVX9, &QAction::triggered, this,
             [this] { runCommand([this] { FileRecuperaExecute(); }); });
 
     Principale = new QToolBar(QStringLiteral("Principale floating"), this);
     Principale->setObjectName(QStringLiteral("Principale"));
     Principale->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    Principale->addActions({FileApri, FileSalva, FileSalvaCome, FileStampa, FileModificaStampa,
-                            RecuperaDaVX9, QuestionCirca});
+    Principale->addActions({FileApri, FileSalva, FileSalvaCome, FileControlla, FileStampa,
+                            FileModificaStampa, RecuperaDaVX9, QuestionCirca});
 }
 
 void TFrameDico::createPages()

@@ -3,6 +3,7 @@
 #include "document/TDati.h"
 #include "widgets/DataSource.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -22,12 +23,14 @@ class TPageDichiarazioneDiRispondenzaIng;
 class TPageDichiarazioneDiRispondenzaPerito;
 class TPageFrontespizio;
 class TPageRelazioni;
+class TFControlloDocumento;
 class TFPrintOption;
 class TFrameRelazione;
 class TPageTipologieDeiMateriali;
 class TPagelink;
 class WindowEndpoint;
 struct BusMessage;
+struct Rilievo;
 
 // The editor of one document: its data module, its file name (the caption of
 // the page that hosts it), the modified flag, the file commands and the outer
@@ -122,6 +125,23 @@ public:
     // answer it in its place.
     std::function<int(TFPrintOption &)> execPrintOption;
 
+    // --- checking ---
+    // "Controlla": checks the document as printing would; with findings the
+    // window "Controllo documento" stays open beside the document (one per
+    // frame), without them a message says so.
+    void FileControllaExecute();
+    // Before printing: true to print. With findings, asks through the
+    // window "Controllo documento"; a finding chosen there is shown.
+    bool ControllaPrimaDiStampare();
+    // Shows the finding's page (and inner page, card or row) and puts the
+    // keyboard in its field; false when its page cannot be shown.
+    bool VaiAlRilievo(const Rilievo &rilievo);
+    // The check's window after "Controlla", while it is open.
+    TFControlloDocumento *finestraControllo() const;
+    // Shows the check's window before printing modally and returns its
+    // result; tests answer it in its place.
+    std::function<int(TFControlloDocumento &)> execControllo;
+
     // --- attached files ---
     // Files dropped from the desktop on the cards of Link: exactly one PDF
     // file becomes a new row (name, content, first-page picture); anything
@@ -167,6 +187,7 @@ public:
     QAction *FileSalva;
     QAction *FileSalvaCome;
     QAction *FileNuovo;
+    QAction *FileControlla;
     QAction *FileStampa;
     QAction *FileModificaStampa;
     QAction *RecuperaDaVX9;
@@ -211,6 +232,7 @@ private:
     QString programDir_;
     WindowEndpoint *busWindow_ = nullptr;
     ProgressFactory progressFactory_;
+    QPointer<TFControlloDocumento> controllo_;
 };
 
 } // namespace vx9

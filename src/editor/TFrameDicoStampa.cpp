@@ -17,6 +17,8 @@ void TFrameDico::FileStampaExecute()
     print::StampaDocumento stampa(*Dati);
     // Posted even when the dialog is then closed without printing.
     storePendingEdits();
+    if (!ControllaPrimaDiStampare())
+        return;
 
     TFPrintOption dialog(this);
     dialog.AdvOfficeGroupBox1->setEnabled(true);

@@ -4,6 +4,7 @@
 
 #include "document/ControlloDocumento.h"
 #include "document/TDati.h"
+#include "support/DichiarazioneCompleta.h"
 #include "util/Dialogs.h"
 
 #include <QDate>
@@ -38,9 +39,7 @@ public:
 
     void set(MemTable &table, const char *field, const QVariant &value)
     {
-        table.edit();
-        table.field(QString::fromLatin1(field)).setValue(value);
-        table.post();
+        test::scrivi(table, field, value);
     }
     void dico(const char *field, const QVariant &value) { set(dati->TDico, field, value); }
     void cover(const char *field, const QVariant &value)
@@ -61,45 +60,11 @@ public:
         q.post();
     }
 
-    // A dwelling's declaration with everything the form asks for.
+    // A dwelling's declaration with everything the form asks for, and one
+    // certificate.
     void fillComplete()
     {
-        cover("DichiarazioneDiConformita", true);
-        const std::pair<const char *, QVariant> values[] = {
-            {"Sottoscritto", QStringLiteral("Marco Rossi")},
-            {"RagioneSociale", QStringLiteral("Elettroimpianti Rossi S.n.c.")},
-            {"IndirizzoSede", QStringLiteral("Via dei Tessitori")},
-            {"ComuneSede", QStringLiteral("Treviglio")},
-            {"ProvinciaSede", QStringLiteral("BG")},
-            {"PartitaIVA", QStringLiteral("03456780166")},
-            {"CIAA", true},
-            {"CittaCIAA", QStringLiteral("Bergamo")},
-            {"NumeroCIAA", QStringLiteral("BG-412857")},
-            {"Impianto1", QStringLiteral("Impianto elettrico dell'appartamento")},
-            {"NuovoImpianto", true},
-            {"DescrAltro", QStringLiteral("PkW <= 6kW")},
-            {"Committente", QStringLiteral("Anna Bianchi")},
-            {"Comune", QStringLiteral("Treviglio")},
-            {"Provincia", QStringLiteral("BG")},
-            {"Indirizzo", QStringLiteral("Via Roma 3")},
-            {"Proprietario", QStringLiteral("Anna Bianchi, Via Roma 3, Treviglio")},
-            {"Civile", true},
-            {"Norme", true},
-            {"DescrNorme", QStringLiteral("CEI 64-8;")},
-            {"Art6", true},
-            {"Controllo", true},
-            {"Relazione", true},
-            {"Schema", true},
-            {"Copia", true},
-            {"Data", QDate(2026, 12, 1)},
-            {"Responsabile", QStringLiteral("Luca Rossi")},
-            {"Dichiarante", QStringLiteral("Marco Rossi")},
-        };
-        for (const auto &[field, value] : values)
-            dico(field, value);
-        set(dati->TMateriale, "Semplificata", true);
-        set(dati->TMateriale, "CE", true);
-        set(dati->TMateriale, "Idoneo", true);
+        test::compilaDichiarazioneCompleta(*dati);
         appendQuadro(QStringLiteral("QG"), QStringLiteral("230V"), QStringLiteral("32A"),
                      QDate(2026, 12, 1));
     }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "docfile/Progress.h"
+#include "editor/TFControlloDocumento.h"
 #include "editor/TFrameDico.h"
 #include "support/RecordingProgress.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -48,6 +50,13 @@ protected:
         auto *f = new vx9::TFrameDico(dialogs, programDir.path(), &host);
         f->setProgressFactory([this] { return std::make_unique<SharedProgress>(progress); });
         f->MyCreate(&host);
+        // The check before printing: these documents are rarely complete;
+        // the scripted user prints anyway unless a test says otherwise.
+        f->execControllo = [this](vx9::TFControlloDocumento &d) {
+            ++checksBeforePrinting;
+            d.btnStampaComunque->click();
+            return d.result();
+        };
         f->setNomeFile(QStringLiteral("Senza Nome"));
         // The empty program folder has no reference data: that message is
         // not what these tests look at.
@@ -96,4 +105,5 @@ protected:
     std::unique_ptr<QWidget> page;
     vx9::TFrameDico *frame = nullptr;
     vx9::RecordingProgress progress;
+    int checksBeforePrinting = 0;
 };

@@ -149,6 +149,8 @@ TEST_F(Pages, ToolBarAndActions)
         {frame->FileApri, "&Apri...", "Apri", "Apri un documento"},
         {frame->FileSalva, "&Salva", "Salva", "Salva il documento"},
         {frame->FileSalvaCome, "Salva come", "Salva come", "Salva il documento"},
+        {frame->FileControlla, "&Controlla", "Controlla",
+         "Controlla che il documento sia completo"},
         {frame->FileStampa, "S&tampa", "Stampa", "Stampa il documento"},
         {frame->FileModificaStampa, "Modifica layout stampa", "Stampa",
          "Modifica il layout di stampa"},
