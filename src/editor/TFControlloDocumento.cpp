@@ -44,7 +44,6 @@ TFControlloDocumento::TFControlloDocumento(const QVector<Rilievo> &rilievi, Uso 
     Elenco->setObjectName(QStringLiteral("Elenco"));
     Elenco->setHeaderLabels({QStringLiteral("Gravità"), QStringLiteral("Campo"),
                              QStringLiteral("Che cosa")});
-    Elenco->setWordWrap(true);
     Elenco->setUniformRowHeights(false);
     Elenco->setAlternatingRowColors(true);
     Elenco->header()->setStretchLastSection(true);
@@ -52,6 +51,18 @@ TFControlloDocumento::TFControlloDocumento(const QVector<Rilievo> &rilievi, Uso 
     Elenco->setColumnWidth(1, 230);
     connect(Elenco, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { scegli(item); });
+
+    // The chosen finding whole: the list's columns may cut a long text.
+    Dettaglio = new QLabel;
+    Dettaglio->setObjectName(QStringLiteral("Dettaglio"));
+    Dettaglio->setWordWrap(true);
+    Dettaglio->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Dettaglio->setMinimumHeight(Dettaglio->fontMetrics().lineSpacing() * 3);
+    Dettaglio->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(Elenco, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        const Rilievo *r = rilievo(item);
+        Dettaglio->setText(r ? r->messaggio() : QString());
+    });
 
     auto *buttons = new QDialogButtonBox;
     btnStampaComunque = btnAnnulla = btnRicontrolla = btnChiudi = nullptr;
@@ -77,6 +88,7 @@ TFControlloDocumento::TFControlloDocumento(const QVector<Rilievo> &rilievi, Uso 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Sommario);
     layout->addWidget(Elenco, 1);
+    layout->addWidget(Dettaglio);
     layout->addWidget(buttons);
 
     setRilievi(rilievi);

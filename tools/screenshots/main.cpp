@@ -8,6 +8,7 @@
 #include "editor/PageDichiarazioneDiConformita.h"
 #include "editor/PageRelazioni.h"
 #include "editor/PageTipologieDeiMateriali.h"
+#include "editor/TFControlloDocumento.h"
 #include "editor/TFPrintOption.h"
 #include "editor/TFWizardNorme.h"
 #include "editor/TFrameDico.h"
@@ -159,6 +160,30 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the print options did not open: %s\n",
                      qPrintable(dialogs.messages.join(u' ')));
         ok = false;
+    }
+
+    // "Controlla" on the sample with three mistakes of the kind the check
+    // finds: a mistyped VAT number, a signature left out, a certificate
+    // without its identification.
+    {
+        TDati &dati = *frame->Dati;
+        dati.TDico.edit();
+        dati.TDico.field(QStringLiteral("PartitaIVA")).setString(QStringLiteral("03456780167"));
+        dati.TDico.field(QStringLiteral("Responsabile")).setString(QString());
+        dati.TDico.post();
+        dati.TQuadri.first();
+        dati.TQuadri.edit();
+        dati.TQuadri.field(QStringLiteral("NumeroIdentificazione")).setString(QString());
+        dati.TQuadri.post();
+        frame->FileControllaExecute();
+        if (TFControlloDocumento *controllo = frame->finestraControllo()) {
+            ok &= save(*controllo, out, QStringLiteral("controllo-documento"));
+            controllo->close();
+        } else {
+            std::fprintf(stderr, "the check found nothing: %s\n",
+                         qPrintable(dialogs.messages.join(u' ')));
+            ok = false;
+        }
     }
 
     TFProgress progress;
