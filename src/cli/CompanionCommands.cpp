@@ -58,8 +58,7 @@ int fail(const QString &why)
 
 int usage(const QString &why, const char *text)
 {
-    print(stderr, "vx9dico-tool: " + why.toUtf8() + "\n\n" + text);
-    return 2;
+    return cli::usageError(why, text);
 }
 
 int waitMs()

@@ -16,15 +16,11 @@ namespace vx9 {
 namespace {
 
 constexpr int kNotChecked = 1;
-constexpr int kUsageError = 2;
 constexpr int kHasErrors = 3;
 
 const char kUsage[] = "Uso: vx9dico-tool controlla FILE.DCX [--json]\n";
 
-void say(const QString &text)
-{
-    cli::print(stderr, text.toUtf8() + '\n');
-}
+using cli::tell;
 
 // The field as the user finds it: its caption, and which record.
 QString campoMostrato(const Rilievo &r)
@@ -84,21 +80,17 @@ int runControllaTool(int argc, char **argv)
             if (a == QLatin1String("--json")) {
                 asJson = true;
             } else if (a.startsWith(u'-') && a.size() > 1) {
-                say(QStringLiteral("vx9dico-tool: opzione sconosciuta: %1\n").arg(a) +
-                    QString::fromLatin1(kUsage));
-                return kUsageError;
+                return cli::usageError(QStringLiteral("opzione sconosciuta: %1").arg(a), kUsage);
             } else if (!document.isEmpty()) {
-                say(QStringLiteral("vx9dico-tool: controlla vuole un solo documento\n") +
-                    QString::fromLatin1(kUsage));
-                return kUsageError;
+                return cli::usageError(QStringLiteral("controlla vuole un solo documento"),
+                                       kUsage);
             } else {
                 document = a;
             }
         }
         if (document.isEmpty()) {
-            say(QStringLiteral("vx9dico-tool: controlla vuole il documento da controllare\n") +
-                QString::fromLatin1(kUsage));
-            return kUsageError;
+            return cli::usageError(QStringLiteral("controlla vuole il documento da controllare"),
+                                   kUsage);
         }
 
         cli::OpenDocument open;
@@ -110,13 +102,13 @@ int runControllaTool(int argc, char **argv)
                 open.dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
             rilievi = print::ControllaPerStampa(open.dati, semplificata);
         } catch (const Error &e) {
-            say(e.message());
+            tell(e.message());
             return kNotChecked;
         }
         const int errori = int(std::count_if(rilievi.begin(), rilievi.end(),
                                              [](const Rilievo &r) { return r.errore(); }));
         cli::print(stdout, asJson ? json(document, rilievi, errori) : righe(rilievi));
-        say(conteggio(errori, "errore", "errori") + QStringLiteral(", ") +
+        tell(conteggio(errori, "errore", "errori") + QStringLiteral(", ") +
             conteggio(int(rilievi.size()) - errori, "avviso", "avvisi") + u'.');
         return errori > 0 ? kHasErrors : 0;
     });

@@ -15,20 +15,10 @@ namespace vx9 {
 namespace {
 
 constexpr int kNotPrinted = 1;
-constexpr int kUsageError = 2;
 
 const char kUsage[] = "Uso: vx9dico-tool print FILE.DCX -o OUT.PDF [--copia DESTINATARIO]...\n";
 
-void say(const QString &text)
-{
-    cli::print(stderr, text.toUtf8() + '\n');
-}
-
-int usageError(const QString &why)
-{
-    say(QStringLiteral("vx9dico-tool: ") + why + u'\n' + QString::fromLatin1(kUsage));
-    return kUsageError;
-}
+using cli::tell;
 
 struct Arguments
 {
@@ -80,7 +70,7 @@ int runPrintTool(int argc, char **argv)
         Arguments args;
         const QString wrong = parse(arguments, args);
         if (!wrong.isEmpty())
-            return usageError(wrong);
+            return cli::usageError(wrong, kUsage);
 
         cli::OpenDocument open;
         if (!open.readTelling(args.document))
@@ -94,12 +84,12 @@ int runPrintTool(int argc, char **argv)
             opzioni.risultato = QFileInfo(args.output).absoluteFilePath();
             const print::EsitoStampa esito = print::StampaDocumento(dati).Stampa(opzioni);
             for (const QString &m : esito.avvisi)
-                say(m);
+                tell(m);
             const QString accorciati = print::MessaggioValoriAccorciati(esito.accorciati);
             if (!accorciati.isEmpty())
-                say(QString(accorciati).replace(QChar(13), QChar(10)));
+                tell(QString(accorciati).replace(QChar(13), QChar(10)));
         } catch (const Error &e) {
-            say(e.message());
+            tell(e.message());
             return kNotPrinted;
         }
         return 0;

@@ -26,8 +26,6 @@ using namespace vx9;
 
 namespace {
 
-constexpr int kUsageError = 2;
-
 const char kUsage[] =
     "Uso: vx9dico-tool COMANDO [ARGOMENTI]\n"
     "\n"
@@ -103,8 +101,7 @@ bool asksForHelp(int argc, char **argv)
 
 int usageError(const QString &why)
 {
-    print(stderr, "vx9dico-tool: " + why.toUtf8() + "\n\n" + kUsage);
-    return kUsageError;
+    return cli::usageError(why, kUsage);
 }
 
 int dump(const QString &path)

@@ -178,6 +178,28 @@ QString progettoObbligatorio(const Controllo &c)
 const QString kRegistroImprese = QStringLiteral("registro delle imprese (C.C.I.A.A.)");
 const QString kAlboArtigiane = QStringLiteral("albo delle imprese artigiane");
 
+// The firm's registration: the chamber of commerce's register of firms or
+// the artisan register, each ticked one with its town and number.
+void iscrizione(Controllo &c, const char *regolaNessuna, const char *regolaEstremi)
+{
+    if (!c.spuntato("CIAA") && !c.spuntato("Albo"))
+        c.errore(regolaNessuna, "CIAA", kRegistroImprese,
+                 QStringLiteral("L'impresa non è iscritta né nel registro delle imprese né "
+                                "nell'albo delle imprese artigiane: spuntare l'iscrizione."));
+    if (c.spuntato("CIAA")) {
+        c.richiesto(regolaEstremi, "CittaCIAA", kRegistroImprese,
+                    QStringLiteral("la città della Camera di commercio"));
+        c.richiesto(regolaEstremi, "NumeroCIAA", kRegistroImprese,
+                    QStringLiteral("il numero di iscrizione nel registro delle imprese"));
+    }
+    if (c.spuntato("Albo")) {
+        c.richiesto(regolaEstremi, "CittaAlbo", kAlboArtigiane,
+                    QStringLiteral("la provincia dell'albo delle imprese artigiane"));
+        c.richiesto(regolaEstremi, "NumeroAlbo", kAlboArtigiane,
+                    QStringLiteral("il numero di iscrizione all'albo delle imprese artigiane"));
+    }
+}
+
 void controllaImpresa(Controllo &c)
 {
     c.richiesto("ditta.sottoscritto", "Sottoscritto", QStringLiteral("Il sottoscritto"),
@@ -195,22 +217,7 @@ void controllaImpresa(Controllo &c)
     c.partitaIva("ditta.partita-iva", "PartitaIVA", QStringLiteral("part. IVA n."),
                  QStringLiteral("dell'impresa"));
 
-    if (!c.spuntato("CIAA") && !c.spuntato("Albo"))
-        c.errore("ditta.iscrizione", "CIAA", kRegistroImprese,
-                 QStringLiteral("L'impresa non è iscritta né nel registro delle imprese né "
-                                "nell'albo delle imprese artigiane: spuntare l'iscrizione."));
-    if (c.spuntato("CIAA")) {
-        c.richiesto("ditta.iscrizione-estremi", "CittaCIAA", kRegistroImprese,
-                    QStringLiteral("la città della Camera di commercio"));
-        c.richiesto("ditta.iscrizione-estremi", "NumeroCIAA", kRegistroImprese,
-                    QStringLiteral("il numero di iscrizione nel registro delle imprese"));
-    }
-    if (c.spuntato("Albo")) {
-        c.richiesto("ditta.iscrizione-estremi", "CittaAlbo", kAlboArtigiane,
-                    QStringLiteral("la provincia dell'albo delle imprese artigiane"));
-        c.richiesto("ditta.iscrizione-estremi", "NumeroAlbo", kAlboArtigiane,
-                    QStringLiteral("il numero di iscrizione all'albo delle imprese artigiane"));
-    }
+    iscrizione(c, "ditta.iscrizione", "ditta.iscrizione-estremi");
 }
 
 void controllaLavoro(Controllo &c)
@@ -402,23 +409,7 @@ void controllaRispondenza(Controllo &c, TDati &dati, bool perito)
                     QStringLiteral("l'impresa di cui il sottoscritto è responsabile tecnico"));
         c.richiesto("rispondenza.sede", "IndirizzoSede", QStringLiteral("con sede in"),
                     QStringLiteral("l'indirizzo della sede dell'impresa"));
-        if (!c.spuntato("CIAA") && !c.spuntato("Albo"))
-            c.errore("rispondenza.albo", "CIAA", kRegistroImprese,
-                     QStringLiteral("L'impresa non è iscritta né nel registro delle imprese né "
-                                    "nell'albo delle imprese artigiane: spuntare l'iscrizione."));
-        if (c.spuntato("CIAA")) {
-            c.richiesto("rispondenza.albo", "CittaCIAA", kRegistroImprese,
-                        QStringLiteral("la città della Camera di commercio"));
-            c.richiesto("rispondenza.albo", "NumeroCIAA", kRegistroImprese,
-                        QStringLiteral("il numero di iscrizione nel registro delle imprese"));
-        }
-        if (c.spuntato("Albo")) {
-            c.richiesto("rispondenza.albo", "CittaAlbo", kAlboArtigiane,
-                        QStringLiteral("la provincia dell'albo delle imprese artigiane"));
-            c.richiesto("rispondenza.albo", "NumeroAlbo", kAlboArtigiane,
-                        QStringLiteral("il numero di iscrizione all'albo delle imprese "
-                                       "artigiane"));
-        }
+        iscrizione(c, "rispondenza.albo", "rispondenza.albo");
     }
     c.richiesto("rispondenza.sede", "ComuneSede", QStringLiteral("comune di"),
                 perito ? QStringLiteral("il comune dello studio professionale")
