@@ -6,6 +6,10 @@
 
 #include "editor/GuardedTabWidget.h"
 #include "editor/PageCertificato.h"
+#include "editor/PageFrontespizio.h"
+#include "editor/PageRelazioni.h"
+#include "editor/PageTipologieDeiMateriali.h"
+#include "widgets/DataGrid.h"
 #include "editor/TFControlloDocumento.h"
 #include "editor/TFPrintOption.h"
 #include "support/DichiarazioneCompleta.h"
@@ -13,6 +17,7 @@
 #include "widgets/FieldLink.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -192,6 +197,56 @@ TEST_F(ControlloWindow, BeforePrintingTheUserChoosesToPrintCancelOrGoToAField)
         EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), c.page);
     }
     EXPECT_EQ(focusedField(), QStringLiteral("TDico.Responsabile"));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+}
+
+// Findings on the inner pages show their tab first: the simplified or the
+// detailed materials, the chapter of a technical report.
+TEST_F(ControlloWindow, FindingsOnInnerPagesShowTheirTab)
+{
+    auto *materiali = frame->PageTipologieDeiMateriali;
+    auto findingOn = [this](const char *campo) -> std::optional<Rilievo> {
+        for (const Rilievo &r : ControllaDocumento(*frame->Dati, QDate(2026, 12, 15)))
+            if (r.campo == QLatin1String(campo))
+                return r;
+        return std::nullopt;
+    };
+
+    test::scrivi(frame->Dati->TMateriale, "CE", false);
+    std::optional<Rilievo> r = findingOn("CE");
+    ASSERT_TRUE(r);
+    materiali->AdvOfficePager2->setCurrentWidget(materiali->Dettagliata);
+    test::scrivi(frame->Dati->TMateriale, "Semplificata", true);
+    EXPECT_TRUE(frame->VaiAlRilievo(*r));
+    EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), TFrameDico::kTipologieDeiMateriali);
+    EXPECT_EQ(materiali->AdvOfficePager2->currentWidget(), materiali->Semplificata);
+    EXPECT_EQ(focusedField(), QStringLiteral("TMateriale.CE"));
+
+    // The detailed list, empty: the grid takes the keyboard.
+    materiali->AdvOfficePager2->setCurrentWidget(materiali->Dettagliata);
+    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kFrontespizio);
+    r = findingOn("");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->tabella, QStringLiteral("TArticoliNota"));
+    EXPECT_TRUE(frame->VaiAlRilievo(*r));
+    EXPECT_EQ(materiali->AdvOfficePager2->currentWidget(), materiali->Dettagliata);
+    EXPECT_EQ(host()->focusWidget(), static_cast<QWidget *>(materiali->GridArticoli));
+
+    // A technical report asked for on the cover and left without text.
+    auto *box = frame->PageFrontespizio->findChild<QCheckBox *>(
+        QStringLiteral("cbRelazioneTecnica"));
+    ASSERT_NE(box, nullptr);
+    auto *other = frame->PageFrontespizio->findChild<QCheckBox *>(
+        QStringLiteral("cbVerificheEProve"));
+    ASSERT_NE(other, nullptr);
+    box->click();
+    other->click(); // its page is the current one now
+    r = findingOn("RelazioneTecnica");
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(frame->VaiAlRilievo(*r));
+    EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), TFrameDico::kRelazioni);
+    EXPECT_EQ(frame->PageRelazioni->AdvOfficePager3->currentWidget(),
+              frame->PageRelazioni->paginaRelazione(tipiRelazione()[0]));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
 }
 
