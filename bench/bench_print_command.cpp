@@ -11,6 +11,7 @@
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "document/TDati.h"
+#include "print/ControlloStampa.h"
 #include "print/StampaDocumento.h"
 #include "util/Dialogs.h"
 
@@ -120,6 +121,28 @@ BENCHMARK(BM_PrintLargeDocument)
     ->Arg(4000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The check that runs before every print: the document's rules and one
+// copy laid out for the values cut on paper. Argument: materials rows of a
+// large document (0: the sample workshop).
+void BM_CheckBeforePrinting(benchmark::State &state)
+{
+    Document doc;
+    if (state.range(0) == 0) {
+        if (!doc.file.Apri(QStringLiteral(VX9_SOURCE_DIR "/examples/Officina_FV.DCX"))) {
+            state.SkipWithError("esempio non leggibile");
+            return;
+        }
+    } else {
+        addRows(doc.dati, int(state.range(0)), 500);
+    }
+    const bool semplificata = doc.dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
+    qsizetype findings = 0;
+    for (auto _ : state)
+        findings = print::ControllaPerStampa(doc.dati, semplificata).size();
+    state.counters["findings"] = double(findings);
+}
+BENCHMARK(BM_CheckBeforePrinting)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
