@@ -23,8 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const vx9::BusMessage &m = reader.message();
         const quint32 declared = qFromLittleEndian<quint32>(bytes.data() + 16);
         if (qsizetype(declared) != m.data.size() || declared > vx9::kBusMaxData ||
-            (m.message != vx9::WM_COPYDATA && m.message != vx9::WM_VX9_FOREGROUND) ||
+            (m.message != vx9::WM_COPYDATA && m.message != vx9::WM_VX9_FOREGROUND &&
+             m.message != vx9::WM_VX9_OPEN) ||
             vx9::encodeBusFrame(m) != bytes.first(vx9::kBusHeaderSize + m.data.size()))
+            std::abort();
+        // The paths a second start hands over: bounded whatever the data.
+        if (m.message == vx9::WM_VX9_OPEN &&
+            vx9::decodeDocumentPaths(m.data).size() > vx9::kMaxDocumentPaths)
             std::abort();
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "platform/RuntimeDir.h"
 #include "util/Util.h"
 
+#include <QDir>
 #include <QtEndian>
 
 namespace vx9 {
@@ -71,7 +72,7 @@ BusFrameReader::State BusFrameReader::check()
         return state_ = State::Invalid;
     if (size >= Message + 4) {
         const quint32 message = wordAt(buffer_, Message);
-        if (message != WM_COPYDATA && message != WM_VX9_FOREGROUND)
+        if (message != WM_COPYDATA && message != WM_VX9_FOREGROUND && message != WM_VX9_OPEN)
             return state_ = State::Invalid;
     }
     if (size < kBusHeaderSize)
@@ -93,6 +94,30 @@ BusFrameReader::State BusFrameReader::check()
 QString busEndpointPath(quint32 handle)
 {
     return JoinPath(busDir(), QStringLiteral("hwnd-%1").arg(handle));
+}
+
+QByteArray encodeDocumentPaths(const QStringList &paths)
+{
+    QByteArray data;
+    for (const QString &path : paths)
+        data += path.toUtf8() + '\0';
+    return data;
+}
+
+QStringList decodeDocumentPaths(const QByteArray &data)
+{
+    QStringList paths;
+    qsizetype from = 0;
+    while (paths.size() < kMaxDocumentPaths) {
+        const qsizetype end = data.indexOf('\0', from);
+        if (end < 0)
+            break;
+        const QString path = QString::fromUtf8(data.sliced(from, end - from));
+        if (QDir::isAbsolutePath(path))
+            paths << path;
+        from = end + 1;
+    }
+    return paths;
 }
 
 } // namespace vx9

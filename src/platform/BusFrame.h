@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 // The frames of the message bus that stands in for window messages between
 // programs. The layout is shared with the companion program, byte for byte:
@@ -12,6 +13,7 @@ namespace vx9 {
 
 constexpr quint32 WM_COPYDATA = 0x004A;       // copy-data
 constexpr quint32 WM_VX9_FOREGROUND = 0x8001; // bring your window to the foreground
+constexpr quint32 WM_VX9_OPEN = 0x8002;       // open these documents (our own, never the companion's)
 
 // Largest number of data bytes a frame may carry.
 constexpr quint32 kBusMaxData = 64u * 1024 * 1024;
@@ -61,6 +63,14 @@ private:
     State state_ = State::Incomplete;
     BusMessage message_;
 };
+
+// The data of WM_VX9_OPEN: each path in UTF-8, ended by a zero byte.
+QByteArray encodeDocumentPaths(const QStringList &paths);
+// Most paths one WM_VX9_OPEN opens: each is a tab of the window.
+constexpr qsizetype kMaxDocumentPaths = 64;
+// The paths of WM_VX9_OPEN's data, in order: only absolute ones, at most
+// kMaxDocumentPaths; a path without its closing zero byte is dropped.
+QStringList decodeDocumentPaths(const QByteArray &data);
 
 // The socket path of the endpoint of a window handle: "hwnd-<handle>" in the
 // folder of the endpoints (created when missing; see busDir()).

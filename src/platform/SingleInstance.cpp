@@ -46,7 +46,7 @@ void writeInstanceKey(const QString &instanceFile, const QString &key, const QSt
 
 } // namespace
 
-StartResult StartSingleInstance(const QString &userDir)
+StartResult StartSingleInstance(const QString &userDir, const QStringList &documents)
 {
     if (!QDir().mkpath(userDir))
         throw Error(QStringLiteral("Impossibile creare la cartella \"%1\".").arg(userDir));
@@ -69,6 +69,9 @@ StartResult StartSingleInstance(const QString &userDir)
     bool alreadyExists = false;
     std::unique_ptr<NamedLock> lock = NamedLock::create(toCp1252(lockName), alreadyExists);
     if (alreadyExists) {
+        if (!documents.isEmpty())
+            result.handedOver = SendBusMessage(
+                runningWindow, BusMessage{WM_VX9_OPEN, 0, 0, encodeDocumentPaths(documents)});
         SendBusMessage(runningWindow, BusMessage{WM_VX9_FOREGROUND, 0, 0, {}});
         return result;
     }

@@ -3,6 +3,7 @@
 #include "editor/GuardedTabWidget.h"
 #include "editor/PageTipologieDeiMateriali.h"
 #include "editor/TFrameDico.h"
+#include "platform/BusFrame.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowEndpoint.h"
 #include "shell/Stili.h"
@@ -14,9 +15,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vx9 {
@@ -124,6 +127,13 @@ void TFMainDico::writeHandle(quint32 handle)
 
 void TFMainDico::onBusMessage(const BusMessage &message)
 {
+    if (message.message == WM_VX9_OPEN) {
+        // Opened once the sender has its answer: a second start does not
+        // wait for the documents' loading.
+        const QStringList paths = decodeDocumentPaths(message.data);
+        QTimer::singleShot(0, this, [this, paths] { apriDocumenti(paths); });
+        return;
+    }
     if (message.message != WM_VX9_FOREGROUND)
         return;
     if (isMinimized())
@@ -161,6 +171,41 @@ QWidget *TFMainDico::nuovaDichiarazione()
     DichiarazioniInsertPage(page);
     Dichiarazioni->setCurrentIndex(index);
     return page;
+}
+
+void TFMainDico::apriDocumenti(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        bool giaAperto = false;
+        for (int i = 0; i < Dichiarazioni->count() && !giaAperto; ++i) {
+            TFrameDico *frame = FindFrame(Dichiarazioni, i);
+            giaAperto = frame && !canonical.isEmpty() &&
+                        QFileInfo(frame->NomeFile()).canonicalFilePath() == canonical;
+            if (giaAperto)
+                Dichiarazioni->setCurrentIndex(i);
+        }
+        if (giaAperto)
+            continue;
+        if (!QFileInfo(path).isFile()) {
+            dialogs_.error(QStringLiteral("Il documento \"%1\" non esiste.").arg(path));
+            continue;
+        }
+        QWidget *page = nuovaDichiarazione();
+        TFrameDico *frame = FindFrame(Dichiarazioni, Dichiarazioni->indexOf(page));
+        bool read = false;
+        frame->runCommand([frame, &path, &read] {
+            frame->ChiudiRelazioni();
+            read = frame->Apri(path);
+            frame->RiapriRelazioni();
+        });
+        if (!read)
+            chiudiDichiarazione(Dichiarazioni->indexOf(page));
+    }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
 }
 
 void TFMainDico::DichiarazioniInsertPage(QWidget *APage)

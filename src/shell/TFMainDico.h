@@ -60,6 +60,11 @@ public:
     // Closes the page at index as its close button does; false when it
     // stayed open.
     bool chiudiDichiarazione(int index);
+    // Opens each document in a tab of its own, as "Apri" does, and shows the
+    // last; one already open is only shown again. A missing file is named in
+    // the error box, one that cannot be read leaves no tab (the frame has
+    // told the user why).
+    void apriDocumenti(const QStringList &paths);
     // Moves a floating page back into the tab set.
     void riagganciaDichiarazione(TFloatingDichiarazione *window);
 

@@ -20,5 +20,6 @@ int main(int argc, char **argv)
     // title, and the titles are the program's own.
     QApplication::setWindowIcon(
         QIcon(vx9::JoinPath(vx9::programDir(), QStringLiteral("vx9dico.png"))));
-    return vx9::RunProgram(dialogs, vx9::userDataDir());
+    return vx9::RunProgram(dialogs, vx9::userDataDir(), {},
+                           vx9::DocumentiDaArgomenti(QApplication::arguments()));
 }

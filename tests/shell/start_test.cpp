@@ -1,13 +1,19 @@
 #include "shell/Program.h"
 
 #include "platform/NamedLock.h"
+#include "editor/TFrameDico.h"
+#include "shell/TDichiarazioniPager.h"
 #include "shell/TFMainDico.h"
 #include "support/EnvGuard.h"
 #include "support/ScriptedDialogs.h"
 #include "util/Cp1252.h"
 #include "util/IniFile.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,6 +84,123 @@ TEST_F(Start, NoPlaceForTheWindowsEndpointEndsInTheErrorBox)
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("è troppo lungo")))
         << dialogs.errors[0].toStdString();
     EXPECT_TRUE(lockFree());
+}
+
+// Every tab's document, by its file name.
+QStringList documentsOf(TFMainDico &window)
+{
+    QStringList names;
+    for (int i = 0; i < window.Dichiarazioni->count(); ++i)
+        names << TFMainDico::FindFrame(window.Dichiarazioni, i)->NomeFile();
+    return names;
+}
+
+// Messages about one file, among those of the missing reference data.
+QStringList about(const QStringList &messages, const QString &file)
+{
+    return messages.filter(file);
+}
+
+const QString kNegozio = QStringLiteral(VX9_SOURCE_DIR "/examples/Negozio.DCX");
+const QString kOfficina = QStringLiteral(VX9_SOURCE_DIR "/examples/Officina_FV.DCX");
+
+TEST_F(Start, DocumentsOnTheCommandLineOpenInTabsOfTheirOwn)
+{
+    const QString rotto = root.filePath(QStringLiteral("rotto.DCX"));
+    {
+        QFile f(rotto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("non un documento");
+    }
+    QStringList documents;
+    const int code = RunProgram(
+        dialogs, userDir,
+        [&](TFMainDico &window) {
+            window.show();
+            QCoreApplication::processEvents();
+            documents = documentsOf(window);
+            return 0;
+        },
+        {kNegozio, rotto, kOfficina, kNegozio});
+    EXPECT_EQ(code, 0);
+    // The untitled document of every start, then each readable file once.
+    EXPECT_EQ(documents, (QStringList{QStringLiteral("Senza Nome"), kNegozio, kOfficina}));
+    EXPECT_EQ(dialogs.informations.count(QStringLiteral("Formato documento non valido.")), 1)
+        << dialogs.informations.join('\n').toStdString();
+}
+
+TEST(DocumentiDaArgomenti, AbsolutePathsWithoutOptions)
+{
+    const QString here = QDir::currentPath();
+    EXPECT_EQ(DocumentiDaArgomenti({QStringLiteral("vx9dico"), QStringLiteral("a.DCX"),
+                                    QStringLiteral("-platform"), QStringLiteral("/b/c.DCX"),
+                                    QString()}),
+              (QStringList{here + QStringLiteral("/a.DCX"), QStringLiteral("/b/c.DCX")}));
+    EXPECT_EQ(DocumentiDaArgomenti({QStringLiteral("vx9dico")}), QStringList());
+}
+
+// The program itself started again with a document, from another folder:
+// it hands the document over and ends; the running copy opens it.
+TEST_F(Start, ASecondStartHandsItsDocumentsOver)
+{
+    struct Run
+    {
+        QStringList args;
+        int exitCode = -1;
+    };
+    Run runs[] = {{{QStringLiteral("Negozio.DCX")}}, {{QStringLiteral("mancante.DCX")}}};
+    QStringList documents;
+    RunProgram(dialogs, userDir, [&](TFMainDico &window) {
+        window.show();
+        QCoreApplication::processEvents();
+        for (Run &r : runs) {
+            QProcess second;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            second.setProcessEnvironment(env);
+            second.setWorkingDirectory(QStringLiteral(VX9_SOURCE_DIR "/examples"));
+            second.start(QStringLiteral(VX9_PROGRAM_DIR "/vx9dico"), r.args);
+            // This copy answers the second one's messages while it waits.
+            QDeadlineTimer deadline(30000);
+            while (second.state() != QProcess::NotRunning && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (second.state() != QProcess::NotRunning)
+                second.kill();
+            second.waitForFinished();
+            r.exitCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+            QCoreApplication::processEvents();
+        }
+        documents = documentsOf(window);
+        return 0;
+    });
+    EXPECT_EQ(runs[0].exitCode, 0);
+    EXPECT_EQ(runs[1].exitCode, 0) << "the running copy took it, and told why it cannot open it";
+    EXPECT_EQ(documents, (QStringList{QStringLiteral("Senza Nome"), kNegozio}));
+    EXPECT_EQ(about(dialogs.errors, QStringLiteral("Il documento \"" VX9_SOURCE_DIR
+                                                   "/examples/mancante.DCX\" non esiste."))
+                  .size(),
+              1)
+        << dialogs.errors.join('\n').toStdString();
+}
+
+// Nobody answers at the running copy's handle: the documents are not lost
+// silently.
+TEST_F(Start, DocumentsNobodyTakesAreSaidSo)
+{
+    bool exists = false;
+    QDir().mkpath(userDir);
+    {
+        IniFile ini(userDir + QStringLiteral("/IstanzaDico.txt"));
+        ini.writeString(QStringLiteral("Dico"), QStringLiteral("Istanza"),
+                        QStringLiteral("11111111-2222-3333-4444-555555555555"));
+        ini.writeString(QStringLiteral("Dico"), QStringLiteral("Handle"), QStringLiteral("12345"));
+    }
+    auto held = NamedLock::create(toCp1252(instance("Istanza")), exists);
+    ASSERT_FALSE(exists);
+    EXPECT_EQ(RunProgram(dialogs, userDir, {}, {kNegozio}), 1);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("non ha risposto")));
 }
 
 } // namespace
