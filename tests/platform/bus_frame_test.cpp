@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"wrong_magic", header("VX9m", WM_COPYDATA, 0), State::Invalid},
         ReaderCase{"wrong_first_byte", "X", State::Invalid},
         ReaderCase{"unknown_message", header("VX9M", 0x0010, 0), State::Invalid},
-        ReaderCase{"unknown_message_before_length", header("VX9M", 0x8002, 0).left(8),
+        ReaderCase{"open_documents", header("VX9M", WM_VX9_OPEN, 2) + QByteArray("/\0", 2), State::Complete},
+        ReaderCase{"unknown_message_before_length", header("VX9M", 0x8003, 0).left(8),
                    State::Invalid},
         ReaderCase{"length_over_limit", header("VX9M", WM_COPYDATA, kBusMaxData + 1),
                    State::Invalid},
@@ -91,6 +92,36 @@ TEST(BusFrame, ReaderGivesBackWhatWasEncoded)
     EXPECT_EQ(reader.feed(encodeBusFrame(BusMessage{WM_VX9_FOREGROUND, 0, 0, {}})),
               State::Complete);
     EXPECT_EQ(reader.message(), sent);
+}
+
+// What a second start hands over: absolute paths only, each whole (ended by
+// its zero byte), in order, and never more than one window can take.
+TEST(BusFrame, DocumentPathsComeBackAsSent)
+{
+    const QStringList paths{QStringLiteral("/home/anna/Dichiarazioni/Negozio è.DCX"),
+                            QStringLiteral("/tmp/a.DCX")};
+    EXPECT_EQ(decodeDocumentPaths(encodeDocumentPaths(paths)), paths);
+
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        QStringList paths;
+    } cases[] = {
+        {"empty", {}, {}},
+        {"relative_dropped", QByteArray("a.DCX\0/b.DCX\0", 13), {QStringLiteral("/b.DCX")}},
+        {"unterminated_dropped", QByteArray("/a.DCX\0/b.DC", 12), {QStringLiteral("/a.DCX")}},
+        {"empty_entries_dropped", QByteArray("\0\0/a\0", 5), {QStringLiteral("/a")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(decodeDocumentPaths(c.data), c.paths) << c.name;
+
+    QByteArray many;
+    for (int i = 0; i < 1000; ++i)
+        many += "/d" + QByteArray::number(i) + '\0';
+    const QStringList taken = decodeDocumentPaths(many);
+    ASSERT_EQ(taken.size(), kMaxDocumentPaths);
+    EXPECT_EQ(taken.last(), QStringLiteral("/d%1").arg(kMaxDocumentPaths - 1));
 }
 
 } // namespace
