@@ -14,11 +14,15 @@
 #include "editor/Pagelink.h"
 #include "editor/TFrameRelazione.h"
 #include "util/Dialogs.h"
+#include "util/DocumentiRecenti.h"
 #include "util/Error.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vx9 {
@@ -118,6 +122,36 @@ void TFrameDico::createActions()
     Principale->setToolButtonStyle(Qt::ToolButtonTextOnly);
     Principale->addActions({FileApri, FileSalva, FileSalvaCome, FileControlla, FileStampa,
                             FileModificaStampa, RecuperaDaVX9, QuestionCirca});
+
+    // "Apri..." opens the file dialog; its arrow, the recent documents.
+    MenuRecenti = new QMenu(this);
+    MenuRecenti->setObjectName(QStringLiteral("MenuRecenti"));
+    connect(MenuRecenti, &QMenu::aboutToShow, this, &TFrameDico::riempiMenuRecenti);
+    if (auto *apri = qobject_cast<QToolButton *>(Principale->widgetForAction(FileApri))) {
+        apri->setMenu(MenuRecenti);
+        apri->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+void TFrameDico::riempiMenuRecenti()
+{
+    MenuRecenti->clear();
+    const QStringList elenco = recenti_ ? recenti_->elenco() : QStringList();
+    if (elenco.isEmpty()) {
+        MenuRecenti->addAction(QStringLiteral("Nessun documento recente"))->setEnabled(false);
+        return;
+    }
+    int n = 0;
+    for (const QString &path : elenco) {
+        const QFileInfo info(path);
+        QAction *a = MenuRecenti->addAction(QStringLiteral("&%1 %2   (%3)")
+                                                .arg(++n)
+                                                .arg(info.fileName(), info.path()));
+        a->setToolTip(path);
+        a->setStatusTip(path);
+        connect(a, &QAction::triggered, this,
+                [this, path] { runCommand([this, path] { ApriRecente(path); }); });
+    }
 }
 
 void TFrameDico::createPages()

@@ -9,12 +9,14 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QTabWidget;
 class QToolBar;
 
 namespace vx9 {
 
 class Dialogs;
+class DocumentiRecenti;
 class GuardedTabWidget;
 class Progress;
 class TPageCertificato;
@@ -98,6 +100,16 @@ public:
     bool FileApriExecute();
     bool FileSalvaExecute();
     bool FileSalvaComeExecute();
+    // An entry of the recent documents under "Apri...": the same questions
+    // as "Apri...", without the file dialog. A document that is no longer
+    // there is said so and leaves the list.
+    bool ApriRecente(const QString &lNomeFile);
+    // Where the documents this frame opens and saves are remembered (none
+    // when null); the drop-down of "Apri..." lists them.
+    void setDocumentiRecenti(DocumentiRecenti *recenti) { recenti_ = recenti; }
+    // Fills the drop-down of "Apri..." from the list, as it is about to show.
+    void riempiMenuRecenti();
+    QMenu *MenuRecenti;
     void QuestionCircaExecute();
 
     // Runs a command; an error it raises is shown in the error box. True
@@ -233,6 +245,7 @@ private:
     WindowEndpoint *busWindow_ = nullptr;
     ProgressFactory progressFactory_;
     QPointer<TFControlloDocumento> controllo_;
+    DocumentiRecenti *recenti_ = nullptr;
 };
 
 } // namespace vx9

@@ -3,12 +3,14 @@
 #include "docfile/Progress.h"
 #include "editor/TFrameDico.h"
 #include "util/Dialogs.h"
+#include "util/DocumentiRecenti.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
 #include "util/SystemError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace vx9 {
@@ -58,6 +60,8 @@ void TFrameDico::Salva(const QString &lNomeFile, bool AggiornaStato)
     storePendingEdits();
     withDocumentFile(*this, makeProgress(),
                      [&](DocumentFile &file) { file.Salva(lNomeFile, AggiornaStato); });
+    if (AggiornaStato && recenti_)
+        recenti_->aggiungi(lNomeFile);
 }
 
 bool TFrameDico::Apri(const QString &lNomeFile)
@@ -72,7 +76,10 @@ bool TFrameDico::Apri(const QString &lNomeFile)
             showLoadedMateriale();
             Q_EMIT materialeLoaded();
         };
-        return file.Apri(lNomeFile);
+        const bool read = file.Apri(lNomeFile);
+        if (read && recenti_)
+            recenti_->aggiungi(lNomeFile);
+        return read;
     });
 }
 
@@ -106,6 +113,27 @@ bool TFrameDico::FileApriExecute()
 
     ChiudiRelazioni();
     const bool read = Apri(*chosen);
+    RiapriRelazioni();
+    return read;
+}
+
+bool TFrameDico::ApriRecente(const QString &lNomeFile)
+{
+    if (!QFileInfo(lNomeFile).isFile()) {
+        if (recenti_)
+            recenti_->togli(lNomeFile);
+        dialogs_.information(QStringLiteral("Il documento \"%1\" non esiste più: è stato tolto "
+                                            "dall'elenco dei documenti recenti.")
+                                 .arg(lNomeFile));
+        return false;
+    }
+    storePendingEdits();
+    if (Modificato() &&
+        dialogs_.confirm(kModificato, Dialogs::Button::Yes) == Dialogs::Button::Yes &&
+        !FileSalvaExecute())
+        return false;
+    ChiudiRelazioni();
+    const bool read = Apri(lNomeFile);
     RiapriRelazioni();
     return read;
 }

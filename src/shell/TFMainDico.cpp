@@ -12,6 +12,7 @@
 #include "shell/TFloatingDichiarazione.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
+#include "util/Util.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,7 +34,13 @@ const QString kUscire = QStringLiteral("Vuoi veramente uscire dal programma?");
 
 TFMainDico::TFMainDico(Dialogs &dialogs, const QString &instanceFile, const QString &programDir,
                        QWidget *parent)
-    : QWidget(parent), dialogs_(dialogs), instanceFile_(instanceFile), programDir_(programDir)
+    : QWidget(parent), dialogs_(dialogs), instanceFile_(instanceFile), programDir_(programDir),
+      // Beside the instance file, in the per-user folder; without one (a
+      // window of the tests') nothing is remembered.
+      recenti_(instanceFile.isEmpty()
+                   ? QString()
+                   : JoinPath(QFileInfo(instanceFile).absolutePath(),
+                              QStringLiteral("RecentiDico.txt")))
 {
     setObjectName(QStringLiteral("FMainDico"));
     setWindowTitle(QStringLiteral("VX9_Dico"));
@@ -216,6 +223,7 @@ void TFMainDico::DichiarazioniInsertPage(QWidget *APage)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
     frame->setProgressFactory([] { return std::make_unique<TFProgress>(); });
+    frame->setDocumentiRecenti(&recenti_);
 
     // The frame's pages keep their own look whatever the window's look.
     frame->AdvOfficePager1->setPalette(QApplication::style()->standardPalette());

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QPointer>
+#include "util/DocumentiRecenti.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -98,6 +100,7 @@ private:
     bool shown_ = false;
     std::unique_ptr<WindowEndpoint> endpoint_;
     QList<QPointer<TFloatingDichiarazione>> floating_;
+    DocumentiRecenti recenti_;
 };
 
 } // namespace vx9

@@ -7,6 +7,7 @@
 #include "support/EnvGuard.h"
 #include "support/ScriptedDialogs.h"
 #include "util/Cp1252.h"
+#include "util/DocumentiRecenti.h"
 #include "util/IniFile.h"
 
 #include <QCoreApplication>
@@ -127,6 +128,9 @@ TEST_F(Start, DocumentsOnTheCommandLineOpenInTabsOfTheirOwn)
     EXPECT_EQ(documents, (QStringList{QStringLiteral("Senza Nome"), kNegozio, kOfficina}));
     EXPECT_EQ(dialogs.informations.count(QStringLiteral("Formato documento non valido.")), 1)
         << dialogs.informations.join('\n').toStdString();
+    // Remembered for the user, the last opened first.
+    EXPECT_EQ(DocumentiRecenti(userDir + QStringLiteral("/RecentiDico.txt")).elenco(),
+              (QStringList{kOfficina, kNegozio}));
 }
 
 TEST(DocumentiDaArgomenti, AbsolutePathsWithoutOptions)
