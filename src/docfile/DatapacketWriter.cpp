@@ -192,14 +192,37 @@ void DatapacketWriter::maybeFlush()
         flush();
 }
 
+TableSnapshot snapshotOf(const MemTable &table)
+{
+    return {table.fields(), table.pendingRows()};
+}
+
+void DatapacketWriter::checkWritable(const QVector<FieldDef> &fields) const
+{
+    for (const FieldDef &d : fields)
+        if (formOf(d.type) == Form::Unwritable)
+            throw Error(QStringLiteral("Il campo %1 (%2) non può essere salvato")
+                            .arg(d.name, datapacketTypeWord(d.type)));
+}
+
+void DatapacketWriter::write(const TableSnapshot &snapshot)
+{
+    checkWritable(snapshot.fields);
+    writeHeader(snapshot.fields);
+    buffer_ += "<recorddata count=\"" + number(qsizetype(snapshot.rows.size())) + "\">\r\n";
+    for (const QVector<QVariant> &row : snapshot.rows) {
+        writeRow(snapshot.fields, [&row](int i) { return row.value(i); });
+        maybeFlush();
+    }
+    buffer_ += "</recorddata>\r\n</datapacket>\r\n";
+    maybeFlush();
+}
+
 void DatapacketWriter::write(MemTable &table)
 {
     if (!table.isActive())
         table.open();
-    for (const FieldDef &d : table.fields())
-        if (formOf(d.type) == Form::Unwritable)
-            throw Error(QStringLiteral("Il campo %1 (%2) non può essere salvato")
-                            .arg(d.name, datapacketTypeWord(d.type)));
+    checkWritable(table.fields());
 
     // Bound controls must not follow the cursor through every record.
     const ControlsDisabled quiet(table);
@@ -220,17 +243,17 @@ void DatapacketWriter::write(MemTable &table)
     } restore{table, remembered};
 
     table.first();
-    writeHeader(table);
+    writeHeader(table.fields());
     buffer_ += "<recorddata count=\"" + number(table.recordCount()) + "\">\r\n";
     for (; !table.eof(); table.next()) {
-        writeRow(table);
+        writeRow(table.fields(), [&table](int i) { return table.field(i).value(); });
         maybeFlush();
     }
     buffer_ += "</recorddata>\r\n</datapacket>\r\n";
     maybeFlush();
 }
 
-void DatapacketWriter::writeHeader(MemTable &table)
+void DatapacketWriter::writeHeader(const QVector<FieldDef> &fields)
 {
     if (declaration_)
         buffer_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
@@ -251,7 +274,6 @@ void DatapacketWriter::writeHeader(MemTable &table)
     buffer_ += ">\r\n<metadata fielddefs=\"yes\" indexdefs=\"no\" recorddata=\"yes\" "
                "changes=\"yes\">\r\n";
 
-    const auto &fields = table.fields();
     buffer_ += "<fielddefs count=\"" + number(fields.size()) + "\">\r\n";
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef &d = fields[i];
@@ -271,15 +293,15 @@ void DatapacketWriter::writeHeader(MemTable &table)
     buffer_ += "</fielddefs>\r\n<indexdefs count=\"0\">\r\n</indexdefs>\r\n</metadata>\r\n";
 }
 
-void DatapacketWriter::writeRow(MemTable &table)
+template <typename Value>
+void DatapacketWriter::writeRow(const QVector<FieldDef> &fields, Value value)
 {
     buffer_ += "<row>\r\n";
-    const int n = table.fieldCount();
+    const int n = int(fields.size());
     for (int i = 0; i < n; ++i) {
-        Field field = table.field(i);
-        const FieldType type = field.type();
-        const QVariant v = field.value();
-        const QByteArray name = datapacketAttributeText(field.name());
+        const FieldType type = fields[i].type;
+        const QVariant v = value(i);
+        const QByteArray name = datapacketAttributeText(fields[i].name);
         if (!v.isValid()) {
             buffer_ += "<field name=\"" + name + "\" size=\"-1\"/>\r\n";
         } else if (formOf(type) == Form::Value) {

@@ -5,13 +5,27 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
 namespace vx9 {
 
 class MemTable;
+struct FieldDef;
+
+// A table's records as they stood at one moment (MemTable::pendingRows),
+// detached from the table: another thread may write them while the user
+// goes on changing the table.
+struct TableSnapshot
+{
+    QVector<FieldDef> fields;
+    std::vector<QVector<QVariant>> rows;
+};
+TableSnapshot snapshotOf(const MemTable &table);
 
 // The device refused the text; the message is the device's reason.
 class WriteError : public Error
@@ -45,6 +59,8 @@ public:
     // field of a kind that cannot be written, WriteError when the device
     // refuses the text.
     void write(MemTable &table);
+    // The same text from a snapshot; never touches a table.
+    void write(const TableSnapshot &snapshot);
 
     // Writes raw bytes through the same buffer (the document's own markup).
     void writeRaw(const QByteArray &bytes);
@@ -52,8 +68,9 @@ public:
     void flush();
 
 private:
-    void writeHeader(MemTable &table);
-    void writeRow(MemTable &table);
+    void checkWritable(const QVector<FieldDef> &fields) const;
+    void writeHeader(const QVector<FieldDef> &fields);
+    template <typename Value> void writeRow(const QVector<FieldDef> &fields, Value value);
     void writePayload(const QByteArray &name, const QByteArray &payload);
     void maybeFlush();
 

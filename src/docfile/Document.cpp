@@ -49,13 +49,17 @@ Error saveError(const QString &fileName, const QString &reason)
     return Error(QStringLiteral("Impossibile salvare il file %1: %2").arg(fileName, reason));
 }
 
+// What comes before the first section and after the last.
+const QByteArray kIntestazione =
+    QByteArrayLiteral("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VX9_Dico>");
+const QByteArray kChiusura = QByteArrayLiteral("</VX9_Dico>\n");
+
 void writeSections(TDati &dati, QIODevice &out, const DatapacketWriter::Clock &clock,
                    Progress *progress)
 {
     DatapacketWriter writer(out);
     writer.setClock(clock);
-    writer.writeRaw(QByteArrayLiteral("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                      "<VX9_Dico>"));
+    writer.writeRaw(kIntestazione);
     for (const TDati::Section &s : dati.documentSections()) {
         // Storing the edit in progress runs the record rules: their errors
         // reach the caller as they are.
@@ -68,7 +72,7 @@ void writeSections(TDati &dati, QIODevice &out, const DatapacketWriter::Clock &c
         if (progress)
             progress->Incrementa(1);
     }
-    writer.writeRaw(QByteArrayLiteral("</VX9_Dico>\n"));
+    writer.writeRaw(kChiusura);
     writer.flush();
 }
 
@@ -103,6 +107,38 @@ void DocumentFile::setModificato(bool modificato)
 void DocumentFile::writeDocument(QIODevice &out)
 {
     writeSections(dati_, out, clock, nullptr);
+}
+
+DocumentFile::Istantanea DocumentFile::istantanea() const
+{
+    Istantanea out;
+    for (const TDati::Section &s : dati_.documentSections())
+        out.sections.emplace_back(QByteArray(s.element), snapshotOf(*s.table));
+    return out;
+}
+
+void DocumentFile::scriviIstantanea(const Istantanea &istantanea, const QString &path,
+                                    const DatapacketWriter::Clock &clock)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw saveError(path, FileErrorText(file, FileAccess::Write));
+    try {
+        DatapacketWriter writer(file);
+        writer.setClock(clock);
+        writer.writeRaw(kIntestazione);
+        for (const auto &[element, table] : istantanea.sections) {
+            writer.writeRaw('<' + element + '>');
+            writer.write(table);
+            writer.writeRaw("</" + element + '>');
+        }
+        writer.writeRaw(kChiusura);
+        writer.flush();
+    } catch (const WriteError &e) {
+        throw saveError(path, e.message());
+    }
+    if (!file.commit())
+        throw saveError(path, FileErrorText(file, FileAccess::Write));
 }
 
 void DocumentFile::Salva(const QString &lNomeFile, bool AggiornaStato)

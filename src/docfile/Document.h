@@ -60,6 +60,20 @@ public:
     // progress display and without touching the name or the flag.
     void writeDocument(QIODevice &out);
 
+    // The document as it stands, edits in progress included, taken without
+    // storing them, running a rule or moving a cursor (for recovery copies
+    // taken while the user works).
+    struct Istantanea
+    {
+        std::vector<std::pair<QByteArray, TableSnapshot>> sections;
+    };
+    Istantanea istantanea() const;
+    // Writes a snapshot as a document file, replacing `path` only once
+    // complete; touches no table, so it may run on another thread. Raises
+    // vx9::Error with the system's reason when the file cannot be written.
+    static void scriviIstantanea(const Istantanea &istantanea, const QString &path,
+                                 const DatapacketWriter::Clock &clock);
+
     // Called after the cover and the materials section were read without
     // error, so that the frame can apply their check boxes to its pages.
     std::function<void()> onFrontespizioLoaded;

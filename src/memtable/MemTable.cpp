@@ -783,6 +783,37 @@ quint64 MemTable::bookmarkAt(int pos) const
 
 // ---------------------------------------------------------------- editing
 
+std::vector<QVector<QVariant>> MemTable::pendingRows() const
+{
+    const int n = fieldCount();
+    // A record's values for every field, calculated ones only on the
+    // current record (the only one they are computed for).
+    auto rowOf = [this, n](const QVector<QVariant> &stored, bool current) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = store_->fields[i].isStored() ? stored.value(i)
+                                                  : (current ? valueAt(i) : QVariant());
+        return row;
+    };
+    std::vector<QVector<QVariant>> rows;
+    if (!isActive())
+        return rows;
+    const auto &o = order();
+    rows.reserve(o.size() + 1);
+    const int insertAt = insertPosition();
+    for (size_t pos = 0; pos <= o.size(); ++pos) {
+        if (int(pos) == insertAt)
+            rows.push_back(rowOf(buffer_.values, true));
+        if (pos == o.size())
+            break;
+        const Record *r = o[pos];
+        const bool current = r == current_ && state_ != State::Insert;
+        rows.push_back(rowOf(current && state_ == State::Edit ? buffer_.values : r->values,
+                             current));
+    }
+    return rows;
+}
+
 int MemTable::insertPosition() const
 {
     if (state_ != State::Insert)

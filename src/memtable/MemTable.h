@@ -202,6 +202,13 @@ public:
     void appendRecords(std::vector<QVector<QVariant>> rows);
     // Posts an edit in progress, whether or not it was changed.
     void storePending();
+    // The values of every record, in the table's order, as posting the edit
+    // in progress would leave them (an inserted record at its place), taken
+    // without posting, running a rule or moving the cursor: a copy of the
+    // document taken while the user works. Calculated fields have the current
+    // record's values on that record, null on the others. The values share
+    // their data with the table's and may be read on another thread.
+    std::vector<QVector<QVariant>> pendingRows() const;
     // Leaves editing the way a framework does before navigation: posts a
     // changed record and cancels one that was only opened.
     void checkBrowseMode();

@@ -281,6 +281,43 @@ TEST_F(DocumentFileTest, SaveWithoutStateUpdateKeepsNameAndFlag)
     EXPECT_TRUE(doc.file->Modificato());
 }
 
+// A recovery copy is the file Salva would write, edits in progress
+// included, taken without storing them or moving a cursor.
+TEST_F(DocumentFileTest, SnapshotWritesWhatSaveWouldWithoutTouchingTheTables)
+{
+    Doc doc(programDir);
+    fill(*doc.dati);
+    MemTable &articoli = doc.dati->TArticoliNota;
+    articoli.first();
+    articoli.next(); // the user is on the second row...
+    articoli.edit();
+    set(articoli, "Marca", QStringLiteral("in corso")); // ...typing into it
+    MemTable &relazione = doc.dati->TRelazione;
+    relazione.first();
+    relazione.insert(); // and a new line, not stored yet, before the first
+    set(relazione, "Gruppo", QStringLiteral("A"));
+    set(relazione, "Testo", QStringLiteral("nuova"));
+    doc.dati->Modificato = true;
+
+    DocumentFile::scriviIstantanea(doc.file->istantanea(), path("copia.DCX"), doc.file->clock);
+    EXPECT_EQ(articoli.state(), MemTable::State::Edit);
+    EXPECT_EQ(articoli.recNo(), 1);
+    EXPECT_EQ(relazione.state(), MemTable::State::Insert);
+    EXPECT_TRUE(doc.file->Modificato());
+    EXPECT_EQ(doc.file->NomeFile(), DocumentFile::SenzaNome());
+
+    // Byte for byte what Salva writes once the edits are stored.
+    doc.file->Salva(path("salvato.DCX"), false);
+    EXPECT_EQ(readFile(path("copia.DCX")), readFile(path("salvato.DCX")));
+    Doc read(programDir);
+    ASSERT_TRUE(read.file->Apri(path("copia.DCX")));
+    read.dati->TArticoliNota.first();
+    read.dati->TArticoliNota.next();
+    EXPECT_EQ(read.dati->TArticoliNota.field(QStringLiteral("Marca")).asString(),
+              QStringLiteral("in corso"));
+    EXPECT_EQ(read.dati->TRelazione.recordCount(), 3);
+}
+
 TEST_F(DocumentFileTest, SavingTwiceDiffersOnlyInTheTimeOfWriting)
 {
     Doc doc(programDir);
