@@ -100,6 +100,10 @@ public:
     bool FileApriExecute();
     bool FileSalvaExecute();
     bool FileSalvaComeExecute();
+    // A recovery copy opened as the document it stands for: named
+    // lNomeFile (a file or "Senza Nome"), modified, not among the recent
+    // documents. False when the copy cannot be read.
+    bool ApriCopia(const QString &copia, const QString &lNomeFile);
     // An entry of the recent documents under "Apri...": the same questions
     // as "Apri...", without the file dialog. A document that is no longer
     // there is said so and leaves the list.

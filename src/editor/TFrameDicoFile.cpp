@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 #include <QImage>
 
 namespace vx9 {
@@ -115,6 +116,20 @@ bool TFrameDico::FileApriExecute()
     const bool read = Apri(*chosen);
     RiapriRelazioni();
     return read;
+}
+
+bool TFrameDico::ApriCopia(const QString &copia, const QString &lNomeFile)
+{
+    DocumentiRecenti *recenti = std::exchange(recenti_, nullptr);
+    ChiudiRelazioni();
+    const bool read = Apri(copia);
+    RiapriRelazioni();
+    recenti_ = recenti;
+    if (!read)
+        return false;
+    setNomeFile(lNomeFile);
+    setModificato(true);
+    return true;
 }
 
 bool TFrameDico::ApriRecente(const QString &lNomeFile)

@@ -6,8 +6,10 @@
 #include "platform/BusFrame.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowEndpoint.h"
+#include "shell/Ripristino.h"
 #include "shell/Stili.h"
 #include "shell/TDichiarazioniPager.h"
+#include "shell/TFDocumentiRecuperati.h"
 #include "shell/TFProgress.h"
 #include "shell/TFloatingDichiarazione.h"
 #include "util/Dialogs.h"
@@ -96,6 +98,17 @@ void TFMainDico::FormCreate()
         endpoint_ = std::make_unique<WindowEndpoint>();
         connect(endpoint_.get(), &WindowEndpoint::messageReceived, this, &TFMainDico::onBusMessage);
         writeHandle(endpoint_->handle());
+        ripristino_ = std::make_unique<Ripristino>(
+            JoinPath(QFileInfo(instanceFile_).absolutePath(), QStringLiteral("Ripristino")));
+        try {
+            ripristino_->avvia();
+        } catch (const Error &e) {
+            // The program works without: the user learns that work is not
+            // being kept against a crash.
+            ripristino_.reset();
+            dialogs_.error(e.message() +
+                           QStringLiteral(" I documenti aperti non avranno copie di ripristino."));
+        }
     }
     ForceClose = false;
     StilePredefinito = QStringLiteral("Office2010Blue");
@@ -105,6 +118,44 @@ void TFMainDico::FormCreate()
 void TFMainDico::FormShow()
 {
     nuovaDichiarazione();
+    if (ripristino_)
+        QTimer::singleShot(0, this, &TFMainDico::offriDocumentiRecuperati);
+}
+
+void TFMainDico::offriDocumentiRecuperati()
+{
+    if (!ripristino_)
+        return;
+    const QList<CopiaRecuperata> copie = ripristino_->recuperabili();
+    if (copie.isEmpty())
+        return;
+    TFDocumentiRecuperati dialog(copie, this);
+    const int result = execRecuperati ? execRecuperati(dialog) : dialog.exec();
+    if (result == TFDocumentiRecuperati::kElimina) {
+        if (dialogs_.confirm(QStringLiteral("Eliminare le copie di ripristino? Il lavoro che "
+                                            "contengono andrà perso."),
+                             Dialogs::Button::No) == Dialogs::Button::Yes)
+            for (const CopiaRecuperata &c : copie)
+                ripristino_->elimina(c);
+        return;
+    }
+    if (result != QDialog::Accepted)
+        return;
+    for (const CopiaRecuperata &c : copie) {
+        QWidget *page = nuovaDichiarazione();
+        TFrameDico *frame = FindFrame(Dichiarazioni, Dichiarazioni->indexOf(page));
+        bool read = false;
+        frame->runCommand([&] { read = frame->ApriCopia(c.file, c.originale); });
+        if (!read) {
+            // Kept: the user may try again at the next start.
+            chiudiDichiarazione(Dichiarazioni->indexOf(page));
+            continue;
+        }
+        // The restored document is this session's now: its own copy first,
+        // then the old one goes.
+        ripristino_->scriviOra(frame);
+        ripristino_->elimina(c);
+    }
 }
 
 void TFMainDico::FormDestroy()
@@ -232,6 +283,8 @@ void TFMainDico::DichiarazioniInsertPage(QWidget *APage)
     frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kFrontespizio);
     frame->PageTipologieDeiMateriali->AdvOfficePager2->setCurrentIndex(0);
     frame->setNomeFile(QStringLiteral("Senza Nome"));
+    if (ripristino_)
+        ripristino_->segui(frame);
 }
 
 TFrameDico *TFMainDico::FindFrame(QTabWidget *AdvPager, int PageIndex)
@@ -261,6 +314,8 @@ void TFMainDico::destroyFrame(TFrameDico *frame)
 {
     if (!frame)
         return;
+    if (ripristino_)
+        ripristino_->smetti(frame);
     frame->MyDestroy();
     delete frame;
 }

@@ -5,6 +5,7 @@
 #include "util/DocumentiRecenti.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QTabWidget;
@@ -12,7 +13,9 @@ class QTabWidget;
 namespace vx9 {
 
 class Dialogs;
+class Ripristino;
 class TDichiarazioniPager;
+class TFDocumentiRecuperati;
 class TFloatingDichiarazione;
 class TFrameDico;
 class WindowEndpoint;
@@ -67,6 +70,17 @@ public:
     // the error box, one that cannot be read leaves no tab (the frame has
     // told the user why).
     void apriDocumenti(const QStringList &paths);
+    // Offers the recovery copies left by a program that did not end in
+    // order: restored, each opens in a tab as its document, modified;
+    // eliminated (after asking), they are gone; else they stay for the next
+    // start.
+    void offriDocumentiRecuperati();
+    // Shows "Documenti recuperati" modally and returns its result; tests
+    // answer it in its place.
+    std::function<int(TFDocumentiRecuperati &)> execRecuperati;
+    // The recovery copies of this window's documents (none without an
+    // instance file, or when the folder cannot be used).
+    Ripristino *ripristino() const { return ripristino_.get(); }
     // Moves a floating page back into the tab set.
     void riagganciaDichiarazione(TFloatingDichiarazione *window);
 
@@ -101,6 +115,7 @@ private:
     std::unique_ptr<WindowEndpoint> endpoint_;
     QList<QPointer<TFloatingDichiarazione>> floating_;
     DocumentiRecenti recenti_;
+    std::unique_ptr<Ripristino> ripristino_;
 };
 
 } // namespace vx9
