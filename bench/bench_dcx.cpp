@@ -194,6 +194,41 @@ void BM_OpenBaseline(benchmark::State &state)
           [] { benchmark::DoNotOptimize(readBaseline(scratch("baseline.b64"))); });
 }
 
+// The recovery copy: the pause of the window is taking the snapshot; the
+// writing runs on a thread of its own. Argument: a sample (0 Appartamento, 1
+// Negozio, 2 Officina_FV) or 3, the large document (200 MiB attached).
+Document &recoveryDocument(int which)
+{
+    if (which == 3)
+        return savedDocument();
+    static std::unique_ptr<Document> samples[3];
+    if (!samples[which]) {
+        samples[which] = std::make_unique<Document>();
+        const char *names[] = {"Appartamento", "Negozio", "Officina_FV"};
+        if (!samples[which]->file.Apri(QStringLiteral(VX9_SOURCE_DIR "/examples/%1.DCX")
+                                           .arg(QLatin1String(names[which]))))
+            std::abort();
+    }
+    return *samples[which];
+}
+
+void BM_RecoverySnapshot(benchmark::State &state)
+{
+    Document &doc = recoveryDocument(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.file.istantanea());
+}
+
+void BM_RecoveryWrite(benchmark::State &state)
+{
+    Document &doc = recoveryDocument(int(state.range(0)));
+    const DocumentFile::Istantanea snapshot = doc.file.istantanea();
+    for (auto _ : state)
+        DocumentFile::scriviIstantanea(snapshot, scratch("ripristino.DCX"), doc.file.clock);
+}
+
+BENCHMARK(BM_RecoverySnapshot)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryWrite)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveBaselineDurable)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -15,6 +15,7 @@
 #include "editor/TFrameRelazione.h"
 #include "shell/TApplication.h"
 #include "shell/TDichiarazioniPager.h"
+#include "shell/TFDocumentiRecuperati.h"
 #include "shell/TFMainDico.h"
 #include "shell/TFProgress.h"
 #include "util/Dialogs.h"
@@ -184,6 +185,16 @@ int main(int argc, char **argv)
                          qPrintable(dialogs.messages.join(u' ')));
             ok = false;
         }
+    }
+
+    // What a start offers after a crash.
+    {
+        const QDateTime when(QDate(2026, 12, 14), QTime(17, 42));
+        TFDocumentiRecuperati recuperati({{QString(), document, when},
+                                          {QString(), QStringLiteral("Senza Nome"),
+                                           when.addSecs(-600)}});
+        recuperati.show();
+        ok &= save(recuperati, out, QStringLiteral("documenti-recuperati"));
     }
 
     TFProgress progress;
