@@ -349,6 +349,11 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(home.path() + "/data/applications"));
         ASSERT_TRUE(QDir().mkpath(home.path() + "/config"));
+        // The system's file types stay known (a desktop's "mimetype" tool
+        // reads them from the data folders); its programs do not.
+        ASSERT_TRUE(QDir().mkpath(home.path() + "/system"));
+        if (QFileInfo::exists(QStringLiteral("/usr/share/mime/mime.cache")))
+            ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/mime"), home.path() + "/system/mime"));
     }
     // The desktop-file id "vx9-viewer.desktop" may name "vx9/viewer.desktop" too.
     void associateText(const QByteArray &exec, const QString &relativeEntry)
