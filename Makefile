@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
-.PHONY: deps configure build test test-sanitize run bench fuzz format clean
+.PHONY: deps configure build test test-sanitize run bench fuzz format format-check clean
 
 deps:
 	@scripts/install-deps
@@ -34,7 +34,7 @@ run: build
 	@scripts/run $(BUILD)
 
 bench: deps
-	@cmake -S . -B $(BUILD)-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVX9_BUILD_BENCH=ON -DVX9_BUILD_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVX9_BUILD_BENCH=ON -DVX9_BUILD_TESTS=OFF -DVX9_WERROR=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@scripts/run-bench $(BUILD)-bench
 
@@ -45,6 +45,10 @@ fuzz: deps
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Every C++ file as clang-format writes it (CI checks this).
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-sanitize

@@ -38,13 +38,13 @@ public:
 
     struct Row
     {
-        QString field;
+        QString field{};
         Editor editor = Editor::Text;
-        QString caption;                     // empty: the field's display name
-        bool showCaption = true;             // false: the editor takes the whole row
-        QStringList items;                   // ComboBox: the list; typed text is accepted too
-        QList<DataRadioGroup::Item> choices; // RadioGroup
-        int nullChoice = 0;                  // RadioGroup: shown for a null field
+        QString caption{};                     // empty: the field's display name
+        bool showCaption = true;               // false: the editor takes the whole row
+        QStringList items{};                   // ComboBox: the list; typed text is accepted too
+        QList<DataRadioGroup::Item> choices{}; // RadioGroup
+        int nullChoice = 0;                    // RadioGroup: shown for a null field
         Qt::Orientation orientation = Qt::Vertical; // RadioGroup
         int width = 0; // the editor's fixed width (a Picture's height follows)
     };

@@ -179,7 +179,8 @@ bool DataGrid::isCut(const QModelIndex &index) const
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.features &= ~QStyleOptionViewItem::WrapText;
-    return itemDelegate(index)->sizeHint(option, index).width() > columnWidth(index.column()) ||
+    return itemDelegateForIndex(index)->sizeHint(option, index).width() >
+               columnWidth(index.column()) ||
            text.contains(u'\n');
 }
 

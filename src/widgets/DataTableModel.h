@@ -23,8 +23,8 @@ class DataTableModel : public QAbstractTableModel
 public:
     struct Column
     {
-        QString field;
-        QString caption;      // empty: the field's display name
+        QString field{};
+        QString caption{};    // empty: the field's display name
         bool editable = true; // where the model is editable at all
         int width = 0;        // pixels for a grid; 0: the view's choice
     };

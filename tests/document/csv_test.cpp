@@ -343,8 +343,9 @@ TEST(CsvFormat, AWideTableOfShortRowsCostsWhatItsTextHolds)
     t.last();
     EXPECT_EQ(t.field(0).asString(), QStringLiteral("v"));
     EXPECT_TRUE(t.field(999).isNull());
-    if (before)
+    if (before) {
         EXPECT_LT(*test::heapInUse() - *before, 8 * 1024 * 1024);
+    }
 }
 
 TEST(CsvFormat, EveryTypeNameIsWrittenAndTheRefusedOnesAreNotRead)

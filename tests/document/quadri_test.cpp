@@ -195,8 +195,9 @@ TEST_F(Quadri, WhileLoadingTheCertificatesOfAKindShareOneText)
     dati->TQuadri.post();
     EXPECT_EQ(field("Norme").asString().size(), 8008) << "one reading for the whole load";
     EXPECT_TRUE(dati->endLoading().isEmpty());
-    if (before) // held whole per certificate the texts would take some 320 MB
+    if (before) { // held whole per certificate the texts would take some 320 MB
         EXPECT_LT(*test::heapInUse() - *before, 48 * 1024 * 1024);
+    }
 
     dati->TQuadri.edit();
     dati->TQuadri.post();

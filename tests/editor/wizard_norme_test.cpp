@@ -116,8 +116,9 @@ TEST_F(WizardNorme, WindowStepsAndButtonsReadAsTheInstallerExpects)
     w.show();
     for (int i = 0; i < buttons.size(); ++i) {
         EXPECT_EQ(buttons[i]->text(), captions[i]);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(buttons[i - 1]->x(), buttons[i]->x());
+        }
     }
     EXPECT_TRUE(onStepOne(w));
     EXPECT_TRUE(w.Norme.isEmpty());

@@ -352,8 +352,10 @@ protected:
         // The system's file types stay known (a desktop's "mimetype" tool
         // reads them from the data folders); its programs do not.
         ASSERT_TRUE(QDir().mkpath(home.path() + "/system"));
-        if (QFileInfo::exists(QStringLiteral("/usr/share/mime/mime.cache")))
-            ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/mime"), home.path() + "/system/mime"));
+        if (QFileInfo::exists(QStringLiteral("/usr/share/mime/mime.cache"))) {
+            ASSERT_TRUE(
+                QFile::link(QStringLiteral("/usr/share/mime"), home.path() + "/system/mime"));
+        }
     }
     // The desktop-file id "vx9-viewer.desktop" may name "vx9/viewer.desktop" too.
     void associateText(const QByteArray &exec, const QString &relativeEntry)
@@ -453,13 +455,14 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{"sh_wrapper_double_quotes",
                  "sh -c \"exec viewer \\\\\"\\\\$0\\\\\"\" %f",
                  {"sh", "-c", "exec viewer \"$0\"", kDoc}},
-        ExecCase{"env", "env FOO=1 GDK_BACKEND=x11 viewer %f",
+        ExecCase{"env",
+                 "env FOO=1 GDK_BACKEND=x11 viewer %f",
                  {"env", "FOO=1", "GDK_BACKEND=x11", "viewer", kDoc}},
         ExecCase{"flatpak",
                  "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=evince "
                  "--file-forwarding org.gnome.Evince @@ %U @@",
-                 {"/usr/bin/flatpak", "run", "--branch=stable", "--arch=x86_64",
-                  "--command=evince", "--file-forwarding", "org.gnome.Evince", "@@", kUrl, "@@"}},
+                 {"/usr/bin/flatpak", "run", "--branch=stable", "--arch=x86_64", "--command=evince",
+                  "--file-forwarding", "org.gnome.Evince", "@@", kUrl, "@@"}},
         ExecCase{"url_in_an_option", "viewer --open=%u", {"viewer", "--open=" + kUrl}},
         ExecCase{"no_field_code", "viewer --new-window", {"viewer", "--new-window", kDoc}},
         ExecCase{"icon_name_entry",
@@ -472,10 +475,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{"empty_quoted_argument", "viewer \"\" %f", {"viewer", "", kDoc}},
         ExecCase{"unbalanced_double_quote", "viewer \"--pagina %f", {}},
         ExecCase{"unbalanced_single_quote", "sh -c 'exec viewer %f", {}},
-        ExecCase{"trailing_backslash", "viewer %f \\\\", {}},
-        ExecCase{"empty", "", {}},
-        ExecCase{"blanks_only", "   ", {}},
-        ExecCase{"document_as_program", "%f --pagina=1", {}},
+        ExecCase{"trailing_backslash", "viewer %f \\\\", {}}, ExecCase{"empty", "", {}},
+        ExecCase{"blanks_only", "   ", {}}, ExecCase{"document_as_program", "%f --pagina=1", {}},
         ExecCase{"empty_program", "\"\" %f", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 

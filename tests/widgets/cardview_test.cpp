@@ -25,11 +25,15 @@ protected:
         view = new DataCardView(&source, window.get());
         view->resize(400, 600);
         using E = DataCardView::Editor;
-        DataCardView::Row tipo{QStringLiteral("Tipo"), E::RadioGroup, QStringLiteral("Tipo")};
+        DataCardView::Row tipo{.field = QStringLiteral("Tipo"),
+                               .editor = E::RadioGroup,
+                               .caption = QStringLiteral("Tipo")};
         tipo.choices = {{QStringLiteral("Normale"), 0}, {QStringLiteral("Capitolo"), 1}};
-        view->setRows({{QStringLiteral("Nome"), E::Text, QStringLiteral("Nominativo")},
+        view->setRows({{.field = QStringLiteral("Nome"),
+                        .editor = E::Text,
+                        .caption = QStringLiteral("Nominativo")},
                        tipo,
-                       {QStringLiteral("Note"), E::Memo, QString(), false}});
+                       {.field = QStringLiteral("Note"), .editor = E::Memo, .showCaption = false}});
     }
 
     DataLineEdit *nameEditor(int card)
@@ -219,8 +223,7 @@ protected:
 
     bool inView(int row)
     {
-        const QRect r(view->card(row)->mapTo(view->viewport(), QPoint()),
-                      view->card(row)->size());
+        const QRect r(view->card(row)->mapTo(view->viewport(), QPoint()), view->card(row)->size());
         return view->viewport()->rect().intersects(r);
     }
 

@@ -181,7 +181,7 @@ TEST_F(ModelTest, ReorderingKeepsTheModelAndMovesNoValues)
     view.sortOn(QStringLiteral("Nome"), true);
     DataSource viewSource(&view);
     DataTableModel viewModel(&viewSource);
-    viewModel.setColumns({{QStringLiteral("Nome")}});
+    viewModel.setColumns({{.field = QStringLiteral("Nome")}});
     ModelLog log(&viewModel);
 
     table.first();
@@ -218,7 +218,8 @@ TEST_F(ModelTest, EditingACellWritesItsRecord)
 
 TEST_F(ModelTest, CellsOfReadOnlyColumnsAreNotEditable)
 {
-    model.setColumns({{QStringLiteral("Nome"), QString(), false}, {QStringLiteral("Flag")}});
+    model.setColumns(
+        {{.field = QStringLiteral("Nome"), .editable = false}, {.field = QStringLiteral("Flag")}});
     EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("x")));
     EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
@@ -239,7 +240,7 @@ TEST_F(ModelTest, RefusedPostReachesTheHandlerAndKeepsTheCellValue)
 TEST_F(ModelTest, GridSelectionAndCursorFollowEachOther)
 {
     auto *grid = new DataGrid(&source, window.get());
-    grid->setColumns({{QStringLiteral("Nome")}});
+    grid->setColumns({{.field = QStringLiteral("Nome")}});
     EXPECT_EQ(grid->emptyText(), QStringLiteral("<Nessun dato da visualizzare>"));
     EXPECT_EQ(grid->currentIndex().row(), 0);
 
@@ -273,7 +274,9 @@ TEST(GridColumns, WidthsShareTheRoomThereIs)
         {"every value whole when all fit", {{50, 30, 100}, {80, 40, 100}}, 500, {50, 80}},
         {"the captions at least", {{10, 30, 0}, {20, 40, 0}}, 500, {30, 40}},
         {"short columns give their room to the cut ones, in proportion",
-         {{500, 60, 230}, {70, 80, 90}, {300, 50, 130}}, 600, {333, 80, 187}},
+         {{500, 60, 230}, {70, 80, 90}, {300, 50, 130}},
+         600,
+         {333, 80, 187}},
         {"none beyond its content", {{120, 50, 100}, {1000, 50, 100}}, 600, {120, 480}},
         {"a view too narrow keeps the captions", {{500, 100, 50}, {500, 100, 50}}, 150, {100, 100}},
     };
