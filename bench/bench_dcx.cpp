@@ -205,8 +205,8 @@ Document &recoveryDocument(int which)
     if (!samples[which]) {
         samples[which] = std::make_unique<Document>();
         const char *names[] = {"Appartamento", "Negozio", "Officina_FV"};
-        if (!samples[which]->file.Apri(QStringLiteral(VX9_SOURCE_DIR "/examples/%1.DCX")
-                                           .arg(QLatin1String(names[which]))))
+        if (!samples[which]->file.Apri(
+                QStringLiteral(VX9_SOURCE_DIR "/examples/%1.DCX").arg(QLatin1String(names[which]))))
             std::abort();
     }
     return *samples[which];

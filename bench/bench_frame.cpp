@@ -72,8 +72,14 @@ void BM_NewTab(benchmark::State &state)
 }
 
 // How many records tell that a document read back whole.
-int attachmentsOf(TDati &d) { return d.Link.recordCount(); }
-int certificatesOf(TDati &d) { return d.TQuadri.recordCount(); }
+int attachmentsOf(TDati &d)
+{
+    return d.Link.recordCount();
+}
+int certificatesOf(TDati &d)
+{
+    return d.TQuadri.recordCount();
+}
 
 void openHeadless(benchmark::State &state, const char *name, const QString &path,
                   int (*count)(TDati &), int expected)

@@ -11,8 +11,8 @@
 #include "util/Dialogs.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
-#include "util/Util.h"
 #include "util/SystemError.h"
+#include "util/Util.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -105,12 +105,11 @@ int runCompose(const QStringList &args)
         QJsonParseError parseError;
         const QJsonDocument json = QJsonDocument::fromJson(readFile(source), &parseError);
         if (!json.isObject())
-            throw Error(
-                parseError.error == QJsonParseError::NoError
-                    ? QStringLiteral("%1 non contiene un oggetto JSON").arg(source)
-                    : QStringLiteral("%1 non è un JSON valido (errore al carattere %2)")
-                          .arg(source)
-                          .arg(parseError.offset));
+            throw Error(parseError.error == QJsonParseError::NoError
+                            ? QStringLiteral("%1 non contiene un oggetto JSON").arg(source)
+                            : QStringLiteral("%1 non è un JSON valido (errore al carattere %2)")
+                                  .arg(source)
+                                  .arg(parseError.offset));
         const QJsonObject tables = json.object();
 
         CollectingDialogs messages;

@@ -27,7 +27,8 @@ QString campoMostrato(const Rilievo &r)
 {
     if (r.elemento.isEmpty())
         return r.etichetta;
-    return r.etichetta.isEmpty() ? r.elemento : r.etichetta + QStringLiteral(" (") + r.elemento + u')';
+    return r.etichetta.isEmpty() ? r.elemento
+                                 : r.etichetta + QStringLiteral(" (") + r.elemento + u')';
 }
 
 QByteArray righe(const QVector<Rilievo> &rilievi)
@@ -82,8 +83,7 @@ int runControllaTool(int argc, char **argv)
             } else if (a.startsWith(u'-') && a.size() > 1) {
                 return cli::usageError(QStringLiteral("opzione sconosciuta: %1").arg(a), kUsage);
             } else if (!document.isEmpty()) {
-                return cli::usageError(QStringLiteral("controlla vuole un solo documento"),
-                                       kUsage);
+                return cli::usageError(QStringLiteral("controlla vuole un solo documento"), kUsage);
             } else {
                 document = a;
             }
@@ -109,7 +109,7 @@ int runControllaTool(int argc, char **argv)
                                              [](const Rilievo &r) { return r.errore(); }));
         cli::print(stdout, asJson ? json(document, rilievi, errori) : righe(rilievi));
         tell(conteggio(errori, "errore", "errori") + QStringLiteral(", ") +
-            conteggio(int(rilievi.size()) - errori, "avviso", "avvisi") + u'.');
+             conteggio(int(rilievi.size()) - errori, "avviso", "avvisi") + u'.');
         return errori > 0 ? kHasErrors : 0;
     });
 }

@@ -26,10 +26,7 @@ struct OpenDocument
     OpenDocument() { dati.RicordaDatiImpresa = false; }
 
     // Reads the file as "Apri" does; false when it could not be read at all.
-    bool read(const QString &path)
-    {
-        return document.Apri(QFileInfo(path).absoluteFilePath());
-    }
+    bool read(const QString &path) { return document.Apri(QFileInfo(path).absoluteFilePath()); }
     // The same, telling the file's messages on stderr.
     bool readTelling(const QString &path)
     {

@@ -229,8 +229,7 @@ template <typename Parse> bool DocumentFile::load(const QString &lNomeFile, Pars
 
 bool DocumentFile::Apri(const QString &lNomeFile)
 {
-    return load(lNomeFile,
-                [&](ParsedDocument &doc) { return parseDocumentFile(lNomeFile, doc); });
+    return load(lNomeFile, [&](ParsedDocument &doc) { return parseDocumentFile(lNomeFile, doc); });
 }
 
 bool DocumentFile::ApriDati(const QByteArray &bytes, const QString &lNomeFile)

@@ -13,8 +13,8 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <utility>
 #include <pugixml.hpp>
+#include <utility>
 #include <vector>
 
 namespace vx9 {
@@ -349,7 +349,8 @@ void readRows(pugi::xml_node recorddata, MemTable &tmp, MemTable &passedOver,
         if (row.type() != pugi::node_element)
             continue;
         if (++rows > kMaxSectionRows)
-            fail(QStringLiteral("Sezione %1 con più di %2 righe").arg(section).arg(kMaxSectionRows));
+            fail(
+                QStringLiteral("Sezione %1 con più di %2 righe").arg(section).arg(kMaxSectionRows));
         tmp.append();
         passedOver.append();
         for (pugi::xml_node f = row.first_child(); f; f = f.next_sibling()) {
@@ -748,9 +749,9 @@ private:
     bool stopped_ = false;
     qsizetype contentStart_ = 0;
     bool decoding_ = false;
-    qsizetype pieceAt_ = 0;             // offset in the text of the current piece
+    qsizetype pieceAt_ = 0; // offset in the text of the current piece
     const char *pieceStart_ = nullptr;
-    const char *at_ = nullptr;          // the byte being looked at
+    const char *at_ = nullptr; // the byte being looked at
     Base64Stream stream_;
 };
 

@@ -111,8 +111,7 @@ public:
     }
 
     // A date that must be there and may not be later than today.
-    void data(const char *regola, const char *campo, const QString &etichetta,
-              const QString &cosa)
+    void data(const char *regola, const char *campo, const QString &etichetta, const QString &cosa)
     {
         const QDate d = valore(campo).toDate();
         if (!d.isValid())
@@ -140,9 +139,9 @@ public:
         const QString sigla = testo(campo);
         // A province written out in words is not checked.
         if (sigla.size() == 2 && !SiglaProvincia(sigla))
-            avviso(regola, campo, etichetta,
-                   QStringLiteral("La sigla %1 non è una provincia italiana.")
-                       .arg(virgolette(sigla)));
+            avviso(
+                regola, campo, etichetta,
+                QStringLiteral("La sigla %1 non è una provincia italiana.").arg(virgolette(sigla)));
     }
 
 private:
@@ -165,8 +164,8 @@ QString progettoObbligatorio(const Controllo &c)
     if (oltre6kW && c.spuntato("Civile"))
         return u(u"un'unità abitativa con potenza impegnata superiore a 6 kW (DM 37/2008, "
                  u"art. 5, comma 2, lettera a)");
-    if (oltre6kW && (c.spuntato("Industriale") || c.spuntato("Commercio") ||
-                     c.spuntato("AltriUsi")))
+    if (oltre6kW &&
+        (c.spuntato("Industriale") || c.spuntato("Commercio") || c.spuntato("AltriUsi")))
         return u(u"un edificio adibito ad attività produttive, commercio o altri usi con "
                  u"potenza impegnata superiore a 6 kW (DM 37/2008, art. 5, comma 2, lettera c)");
     if (c.spuntato("Attestazione"))
@@ -268,12 +267,11 @@ void controllaDichiara(Controllo &c, const QString &progetto)
                                 "spuntare la casella e indicarne l'autore.")
                      .arg(progetto));
     else if (c.spuntato("Art5") && c.testo("DescrArt5").isEmpty())
-        c.errore(progetto.isEmpty() ? "dichiara.progetto" : "progetto.obbligatorio",
-                 "DescrArt5", art5,
-                 progetto.isEmpty()
-                     ? QStringLiteral("Manca l'autore del progetto rispettato.")
-                     : QStringLiteral("Manca l'autore del progetto, obbligatorio per %1.")
-                           .arg(progetto));
+        c.errore(
+            progetto.isEmpty() ? "dichiara.progetto" : "progetto.obbligatorio", "DescrArt5", art5,
+            progetto.isEmpty() ? QStringLiteral("Manca l'autore del progetto rispettato.")
+                               : QStringLiteral("Manca l'autore del progetto, obbligatorio per %1.")
+                                     .arg(progetto));
     c.spiegato("dichiara.norme", "Norme", "DescrNorme",
                QStringLiteral("Seguito la norma tecnica applicabile all'impiego"),
                QStringLiteral("la norma tecnica seguita"));
@@ -456,7 +454,8 @@ void controllaQuadri(Controllo &c, TDati &dati)
     MemTable &quadri = dati.TQuadri;
     for (int i = 0; i < quadri.recordCount(); ++i) {
         c.su(PaginaDocumento::Certificato, quadri, i, QStringLiteral("certificato %1").arg(i + 1));
-        c.richiesto("quadro.dati", "NumeroIdentificazione", QStringLiteral("Numero Identificazione"),
+        c.richiesto("quadro.dati", "NumeroIdentificazione",
+                    QStringLiteral("Numero Identificazione"),
                     QStringLiteral("il numero di identificazione del quadro"));
         c.richiesto("quadro.dati", "TensioneNominale", QStringLiteral("Tensione Nominale"),
                     QStringLiteral("la tensione nominale del quadro"));

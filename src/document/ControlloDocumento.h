@@ -34,10 +34,10 @@ struct Rilievo
     Gravita gravita = Gravita::Errore;
     QString regola; // the rule's code, as the documentation lists it
     PaginaDocumento pagina = PaginaDocumento::Frontespizio;
-    QString tabella; // the table of the field
-    QString campo;   // the field; empty for a whole list
-    int riga = -1;   // the record of a table with many (0-based), else -1
-    QString elemento; // that record for the user ("certificato 2"), else empty
+    QString tabella;   // the table of the field
+    QString campo;     // the field; empty for a whole list
+    int riga = -1;     // the record of a table with many (0-based), else -1
+    QString elemento;  // that record for the user ("certificato 2"), else empty
     QString etichetta; // the field's caption as the page shows it
     QString testo;     // what is wrong, in one sentence
 

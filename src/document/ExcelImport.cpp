@@ -209,10 +209,9 @@ private:
             need(length);
             cell.value = QByteArrayView(bytes).sliced(at, length);
             at += length;
-            const bool inOrder =
-                result.cells.empty() ||
-                std::pair(cell.row, cell.column) >
-                    std::pair(result.cells.back().row, result.cells.back().column);
+            const bool inOrder = result.cells.empty() ||
+                                 std::pair(cell.row, cell.column) >
+                                     std::pair(result.cells.back().row, result.cells.back().column);
             const bool numeric = cell.type == Int || cell.type == Double;
             if (cell.row >= result.rows || cell.column >= result.columns || !inOrder ||
                 (numeric && length != 8))

@@ -2,8 +2,8 @@
 
 #include "memtable/MemTable.h"
 
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <array>

@@ -2,8 +2,8 @@
 
 #include "util/Cp1252.h"
 #include "util/Error.h"
-#include "util/Util.h"
 #include "util/SystemError.h"
+#include "util/Util.h"
 
 #include <QDate>
 #include <QFile>
@@ -40,8 +40,8 @@ QByteArray readTemplate(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        const QString why =
-            QFileInfo::exists(path) ? FileErrorText(file, FileAccess::Read) : QStringLiteral("il file non esiste");
+        const QString why = QFileInfo::exists(path) ? FileErrorText(file, FileAccess::Read)
+                                                    : QStringLiteral("il file non esiste");
         throw Error(QStringLiteral("Impossibile leggere il modello del certificato \"%1\": %2.")
                         .arg(path, why));
     }

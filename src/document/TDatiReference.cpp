@@ -1,7 +1,7 @@
 #include "document/TDati.h"
 
-#include "memtable/BinFormat.h"
 #include "document/ExcelImport.h"
+#include "memtable/BinFormat.h"
 #include "util/Util.h"
 
 #include <QFileInfo>

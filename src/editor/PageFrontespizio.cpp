@@ -6,10 +6,10 @@
 #include "util/Dialogs.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
+#include "util/SystemError.h"
 #include "util/Util.h"
 #include "widgets/DataEdits.h"
 #include "widgets/DataPicture.h"
-#include "util/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,8 +298,9 @@ void TPageFrontespizio::AdvGlowButton1Click()
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Impossibile salvare il logo in %1: %2")
-                        .arg(QDir::toNativeSeparators(path), FileErrorText(file, FileAccess::Write)));
+        throw Error(
+            QStringLiteral("Impossibile salvare il logo in %1: %2")
+                .arg(QDir::toNativeSeparators(path), FileErrorText(file, FileAccess::Write)));
 
     IniFile(settingsFile(dati))
         .writeBool(QStringLiteral("Logo"), QStringLiteral("Adatta"),

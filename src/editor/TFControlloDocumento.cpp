@@ -20,9 +20,11 @@ QString conteggio(qsizetype errori, qsizetype avvisi)
 {
     QStringList parti;
     if (errori > 0)
-        parti << (errori == 1 ? QStringLiteral("1 errore") : QStringLiteral("%1 errori").arg(errori));
+        parti << (errori == 1 ? QStringLiteral("1 errore")
+                              : QStringLiteral("%1 errori").arg(errori));
     if (avvisi > 0)
-        parti << (avvisi == 1 ? QStringLiteral("1 avviso") : QStringLiteral("%1 avvisi").arg(avvisi));
+        parti << (avvisi == 1 ? QStringLiteral("1 avviso")
+                              : QStringLiteral("%1 avvisi").arg(avvisi));
     return parti.join(QStringLiteral(" e "));
 }
 
@@ -42,8 +44,8 @@ TFControlloDocumento::TFControlloDocumento(const QVector<Rilievo> &rilievi, Uso 
 
     Elenco = new QTreeWidget;
     Elenco->setObjectName(QStringLiteral("Elenco"));
-    Elenco->setHeaderLabels({QStringLiteral("Gravità"), QStringLiteral("Campo"),
-                             QStringLiteral("Che cosa")});
+    Elenco->setHeaderLabels(
+        {QStringLiteral("Gravità"), QStringLiteral("Campo"), QStringLiteral("Che cosa")});
     Elenco->setUniformRowHeights(false);
     Elenco->setAlternatingRowColors(true);
     Elenco->header()->setStretchLastSection(true);

@@ -39,7 +39,7 @@ public:
 
     QLabel *Sommario;
     QTreeWidget *Elenco;
-    QLabel *Dettaglio; // the current finding's whole message
+    QLabel *Dettaglio;              // the current finding's whole message
     QPushButton *btnStampaComunque; // before printing
     QPushButton *btnAnnulla;        // before printing
     QPushButton *btnRicontrolla;    // after "Controlla"

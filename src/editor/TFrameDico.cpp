@@ -144,9 +144,8 @@ void TFrameDico::riempiMenuRecenti()
     int n = 0;
     for (const QString &path : elenco) {
         const QFileInfo info(path);
-        QAction *a = MenuRecenti->addAction(QStringLiteral("&%1 %2   (%3)")
-                                                .arg(++n)
-                                                .arg(info.fileName(), info.path()));
+        QAction *a = MenuRecenti->addAction(
+            QStringLiteral("&%1 %2   (%3)").arg(++n).arg(info.fileName(), info.path()));
         a->setToolTip(path);
         a->setStatusTip(path);
         connect(a, &QAction::triggered, this,

@@ -12,8 +12,8 @@
 #include "widgets/FieldLink.h"
 
 #include <QScrollArea>
-#include <optional>
 #include <QTabWidget>
+#include <optional>
 
 namespace vx9 {
 

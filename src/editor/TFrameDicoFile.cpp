@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <utility>
 #include <QImage>
+#include <utility>
 
 namespace vx9 {
 

@@ -1,13 +1,13 @@
 // Attached files of the document: PDF files dropped on the cards of the page
 // "Link esterni" and opened again in the desktop's viewer.
 
-#include "editor/TFrameDico.h"
 #include "editor/Pagelink.h"
-#include "widgets/DataCardView.h"
+#include "editor/TFrameDico.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
-#include "util/Util.h"
 #include "util/SystemError.h"
+#include "util/Util.h"
+#include "widgets/DataCardView.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,12 +71,14 @@ QByteArray readWhole(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossibile leggere il file \"%1\": %2.")
-                        .arg(QDir::toNativeSeparators(path), FileErrorText(file, FileAccess::Read)));
+        throw Error(
+            QStringLiteral("Impossibile leggere il file \"%1\": %2.")
+                .arg(QDir::toNativeSeparators(path), FileErrorText(file, FileAccess::Read)));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Impossibile leggere il file \"%1\": %2.")
-                        .arg(QDir::toNativeSeparators(path), FileErrorText(file, FileAccess::Read)));
+        throw Error(
+            QStringLiteral("Impossibile leggere il file \"%1\": %2.")
+                .arg(QDir::toNativeSeparators(path), FileErrorText(file, FileAccess::Read)));
     return bytes;
 }
 
@@ -135,8 +137,8 @@ void TFrameDico::DropFileTarget1Drop(const QStringList &Files, Qt::DropAction &E
         link.appendRecord([&] {
             link.field(QStringLiteral("Link")).setString(asciiUpper(fileName(file)));
             link.field(QStringLiteral("Contenuto")).setBytes(readWhole(file));
-            const QByteArray image = thumbnail(Dati->programDir(), userDataDir(), file,
-                                               ghostscriptTimeoutMs, noPicture);
+            const QByteArray image =
+                thumbnail(Dati->programDir(), userDataDir(), file, ghostscriptTimeoutMs, noPicture);
             if (!image.isEmpty())
                 link.field(QStringLiteral("Image")).setBytes(image);
         });

@@ -435,9 +435,8 @@ void LoadTableBin(MemTable &table, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(
-            QStringLiteral("Impossibile leggere il file \"%1\": %2")
-                .arg(path, FileErrorText(file, FileAccess::Read)));
+        throw Error(QStringLiteral("Impossibile leggere il file \"%1\": %2")
+                        .arg(path, FileErrorText(file, FileAccess::Read)));
     Reader r(file, file.size(), path);
     apply(table, parse(r));
 }

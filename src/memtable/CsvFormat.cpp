@@ -396,7 +396,6 @@ void setFromText(Field f, const QString &value, bool isNull)
     }
 }
 
-
 } // namespace
 
 QString csvTypeName(FieldType type)

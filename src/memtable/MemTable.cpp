@@ -381,15 +381,13 @@ Field MemTable::field(const QString &name)
 void MemTable::requireActive() const
 {
     if (state_ == State::Inactive)
-        throw Error(
-            QStringLiteral("%1: operazione impossibile su una tabella chiusa").arg(name_));
+        throw Error(QStringLiteral("%1: operazione impossibile su una tabella chiusa").arg(name_));
 }
 
 static void requireClosed(const TableStore &store, const QString &name)
 {
     if (store.active)
-        throw Error(
-            QStringLiteral("%1: operazione impossibile su una tabella aperta").arg(name));
+        throw Error(QStringLiteral("%1: operazione impossibile su una tabella aperta").arg(name));
 }
 
 void MemTable::clearFields()
@@ -808,8 +806,8 @@ std::vector<QVector<QVariant>> MemTable::pendingRows() const
             break;
         const Record *r = o[pos];
         const bool current = r == current_ && state_ != State::Insert;
-        rows.push_back(rowOf(current && state_ == State::Edit ? buffer_.values : r->values,
-                             current));
+        rows.push_back(
+            rowOf(current && state_ == State::Edit ? buffer_.values : r->values, current));
     }
     return rows;
 }
@@ -966,8 +964,7 @@ void MemTable::deleteRecord()
     if (state_ == State::Edit)
         cancel();
     if (order().empty() || !current_)
-        throw Error(
-            QStringLiteral("%1: operazione impossibile su una tabella vuota").arg(name_));
+        throw Error(QStringLiteral("%1: operazione impossibile su una tabella vuota").arg(name_));
     if (beforeDelete)
         beforeDelete(*this);
     Record *victim = current_;

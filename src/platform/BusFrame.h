@@ -13,7 +13,7 @@ namespace vx9 {
 
 constexpr quint32 WM_COPYDATA = 0x004A;       // copy-data
 constexpr quint32 WM_VX9_FOREGROUND = 0x8001; // bring your window to the foreground
-constexpr quint32 WM_VX9_OPEN = 0x8002;       // open these documents (our own, never the companion's)
+constexpr quint32 WM_VX9_OPEN = 0x8002; // open these documents (our own, never the companion's)
 
 // Largest number of data bytes a frame may carry.
 constexpr quint32 kBusMaxData = 64u * 1024 * 1024;

@@ -17,10 +17,10 @@
 #include <cerrno>
 #include <deque>
 #include <memory>
-#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vx9 {
 

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <numeric>
 
-
 namespace vx9::print {
 
 namespace {
@@ -237,7 +236,8 @@ void layoutText(LayoutContext &ctx, const TemplateItem &it, bool bandGrows, Laid
             printSize = kMinPrintedPointSize;
             fit = std::move(smallest);
         } else {
-            int lo = int(std::round(kMinPrintedPointSize * 10)), hi = int(std::round(size * 10)) - 1;
+            int lo = int(std::round(kMinPrintedPointSize * 10)),
+                hi = int(std::round(size * 10)) - 1;
             Fit best = std::move(smallest);
             while (lo < hi) {
                 const int mid = (lo + hi + 1) / 2;

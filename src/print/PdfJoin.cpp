@@ -7,13 +7,13 @@
 #include <QFile>
 #include <QHash>
 
+#include <qpdf/Pl_Function.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <qpdf/Pl_Function.hh>
 
 #include <algorithm>
 #include <map>
@@ -240,7 +240,7 @@ private:
     }
 
     std::map<QByteArray, QPDFObjectHandle> seen_; // by bytes
-    std::map<QPDFObjGen, QPDFObjectHandle> kept_;  // by stream met
+    std::map<QPDFObjGen, QPDFObjectHandle> kept_; // by stream met
 };
 
 QString skippedMessage(const PdfPart &part, const QString &why)
@@ -264,8 +264,8 @@ PdfJoinResult JoinPdf(const QVector<PdfPart> &parts, const QString &outputPath, 
     OutlineBuilder outline;
     SharedContents contents;
     std::vector<Source> sources;
-    QHash<QString, size_t> opened;                              // path -> sources
-    QHash<QString, QByteArray> keys;                            // attached path -> its key
+    QHash<QString, size_t> opened;                             // path -> sources
+    QHash<QString, QByteArray> keys;                           // attached path -> its key
     QHash<QByteArray, std::vector<QPDFObjectHandle>> attached; // key -> its pages in the result
 
     for (const PdfPart &part : parts) {

@@ -75,10 +75,10 @@ struct LaidOutPage
 // smallest printed size, or with more lines than the box holds.
 struct ShortenedValue
 {
-    QString section;     // as the outline names it
-    QString sectionName; // as the template names it
-    QString caption;     // the field's name, or the fixed text
-    QString value;       // whole
+    QString section;      // as the outline names it
+    QString sectionName;  // as the template names it
+    QString caption;      // the field's name, or the fixed text
+    QString value;        // whole
     QString table, field; // the field's table and name; empty for fixed text
     bool operator==(const ShortenedValue &o) const
     {

@@ -4,8 +4,8 @@
 #include "print/PdfJoin.h"
 #include "print/Report.h"
 #include "util/Error.h"
-#include "util/Util.h"
 #include "util/SystemError.h"
+#include "util/Util.h"
 
 #include <QFile>
 #include <QFileInfo>

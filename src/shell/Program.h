@@ -20,8 +20,7 @@ class TFMainDico;
 // the making of the main window, is shown in the error box and answers 1;
 // the lock is given back by then.
 int RunProgram(Dialogs &dialogs, const QString &userDir,
-               const std::function<int(TFMainDico &)> &run = {},
-               const QStringList &documents = {});
+               const std::function<int(TFMainDico &)> &run = {}, const QStringList &documents = {});
 
 // The documents of the program's command line, as absolute paths: every
 // argument but the program's name and options ("-..."), relative ones taken

@@ -144,8 +144,8 @@ void Ripristino::segui(TFrameDico *frame)
     Documento *d = doc.get();
     for (const TDati::Section &s : frame->Dati->documentSections()) {
         MemTable *t = s.table;
-        for (auto signal : {&MemTable::recordChanged, &MemTable::layoutChanged,
-                            &MemTable::structureChanged})
+        for (auto signal :
+             {&MemTable::recordChanged, &MemTable::layoutChanged, &MemTable::structureChanged})
             d->connessioni << connect(t, signal, this, [d] { ++d->generazione; });
     }
     documenti_.insert(frame, doc);
@@ -201,7 +201,8 @@ void Ripristino::controlla()
             continue;
         }
         const bool nuovo = !doc->haCopia || doc->generazione != doc->copiata;
-        const bool presto = doc->ultimaCopia.isValid() && doc->ultimaCopia.elapsed() < intervalloMs_;
+        const bool presto =
+            doc->ultimaCopia.isValid() && doc->ultimaCopia.elapsed() < intervalloMs_;
         if (nuovo && inattivo && !presto)
             scrivi(frame, *doc, false);
     }
@@ -232,8 +233,8 @@ void Ripristino::scrivi(TFrameDico *frame, Documento &doc, bool subito)
 
     // The notes first: a copy is never there without the name it stands for.
     QSaveFile note(b + kNote);
-    if (!note.open(QIODevice::WriteOnly) ||
-        note.write(frame->NomeFile().toUtf8() + '\n') < 0 || !note.commit())
+    if (!note.open(QIODevice::WriteOnly) || note.write(frame->NomeFile().toUtf8() + '\n') < 0 ||
+        !note.commit())
         return; // tried again at the next change
     doc.copiata = doc.generazione;
     doc.haCopia = true;
@@ -279,8 +280,8 @@ void Ripristino::scrivi(TFrameDico *frame, Documento &doc, bool subito)
 QList<CopiaRecuperata> Ripristino::recuperabili()
 {
     QList<CopiaRecuperata> out;
-    const QFileInfoList files =
-        QDir(cartella_).entryInfoList({QStringLiteral("*") + kCopia}, QDir::Files, QDir::Time | QDir::Reversed);
+    const QFileInfoList files = QDir(cartella_).entryInfoList(
+        {QStringLiteral("*") + kCopia}, QDir::Files, QDir::Time | QDir::Reversed);
     for (const QFileInfo &info : files) {
         const QRegularExpressionMatch m = formaBase().match(info.completeBaseName());
         if (!m.hasMatch() || m.captured(1) == sessione_ || info.isSymLink())

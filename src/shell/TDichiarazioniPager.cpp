@@ -129,8 +129,8 @@ int emptyRowHeight(const QTabBar &bar)
     option.shape = bar.shape();
     option.text = QStringLiteral("X");
     return bar.style()
-        ->sizeFromContents(QStyle::CT_TabBarTab, &option,
-                           QSize(0, bar.fontMetrics().height() + 8), &bar)
+        ->sizeFromContents(QStyle::CT_TabBarTab, &option, QSize(0, bar.fontMetrics().height() + 8),
+                           &bar)
         .height();
 }
 

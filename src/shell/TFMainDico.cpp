@@ -39,10 +39,9 @@ TFMainDico::TFMainDico(Dialogs &dialogs, const QString &instanceFile, const QStr
     : QWidget(parent), dialogs_(dialogs), instanceFile_(instanceFile), programDir_(programDir),
       // Beside the instance file, in the per-user folder; without one (a
       // window of the tests') nothing is remembered.
-      recenti_(instanceFile.isEmpty()
-                   ? QString()
-                   : JoinPath(QFileInfo(instanceFile).absolutePath(),
-                              QStringLiteral("RecentiDico.txt")))
+      recenti_(instanceFile.isEmpty() ? QString()
+                                      : JoinPath(QFileInfo(instanceFile).absolutePath(),
+                                                 QStringLiteral("RecentiDico.txt")))
 {
     setObjectName(QStringLiteral("FMainDico"));
     setWindowTitle(QStringLiteral("VX9_Dico"));

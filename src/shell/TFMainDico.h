@@ -1,8 +1,8 @@
 #pragma once
 
+#include "util/DocumentiRecenti.h"
 #include <QList>
 #include <QPointer>
-#include "util/DocumentiRecenti.h"
 
 #include <QWidget>
 #include <functional>

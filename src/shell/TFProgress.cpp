@@ -30,8 +30,8 @@ QString fitted(const QFontMetrics &metrics, const QString &message, int width)
     if (slash > 0) {
         const QString name = message.mid(slash);
         const int room = width - metrics.horizontalAdvance(name);
-        const QString head = room > 0 ? metrics.elidedText(message.left(slash), Qt::ElideMiddle, room)
-                                      : QString();
+        const QString head =
+            room > 0 ? metrics.elidedText(message.left(slash), Qt::ElideMiddle, room) : QString();
         if (head.size() > 1)
             return head + name;
     }

@@ -70,8 +70,9 @@ void TFloatingDichiarazione::showAt(const QPoint &globalPos, const QSize &size)
     // The title bar and borders are known once the window is on the screen;
     // until then a usual title bar is allowed for.
     auto place = [&](const QMargins &frame) {
-        setGeometry(screen ? placedOnScreen(QRect(globalPos, size), frame, screen->availableGeometry())
-                           : QRect(globalPos, size));
+        setGeometry(screen
+                        ? placedOnScreen(QRect(globalPos, size), frame, screen->availableGeometry())
+                        : QRect(globalPos, size));
     };
     place(QMargins(kBorder, kTitleBar, kBorder, kBorder));
     show();

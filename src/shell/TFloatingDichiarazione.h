@@ -30,8 +30,7 @@ public:
     void showAt(const QPoint &globalPos, const QSize &size);
     // The frame a window with these borders takes at wanted on a screen's
     // available area: the same size where it fits, moved to lie inside.
-    static QRect placedOnScreen(const QRect &wanted, const QMargins &frame,
-                                const QRect &available);
+    static QRect placedOnScreen(const QRect &wanted, const QMargins &frame, const QRect &available);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

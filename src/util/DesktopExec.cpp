@@ -89,8 +89,7 @@ std::optional<std::vector<Argument>> splitArguments(const QString &line)
                         break;
                     }
                     // Inside double quotes a backslash keeps " ` $ and itself.
-                    if (q == u'\\' && i < n &&
-                        QStringView(u"\"`$\\").contains(line.at(i))) {
+                    if (q == u'\\' && i < n && QStringView(u"\"`$\\").contains(line.at(i))) {
                         text += line.at(i++);
                         continue;
                     }
@@ -122,8 +121,7 @@ std::optional<std::vector<Argument>> splitArguments(const QString &line)
 QStringList DesktopExecCommand(const QString &exec, const QString &document,
                                const DesktopEntryKeys &keys)
 {
-    const std::optional<std::vector<Argument>> arguments =
-        splitArguments(undoStringEscapes(exec));
+    const std::optional<std::vector<Argument>> arguments = splitArguments(undoStringEscapes(exec));
     if (!arguments || arguments->empty())
         return {};
 

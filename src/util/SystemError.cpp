@@ -128,8 +128,9 @@ QString FileErrorText(const QFileDevice &file, FileAccess access)
         const QString reason = PathErrorText(file.fileName(), access);
         if (!reason.isEmpty())
             return reason;
-        return file.error() == QFileDevice::PermissionsError ? SystemErrorText(EACCES)
-                                                            : QStringLiteral("impossibile aprirlo");
+        return file.error() == QFileDevice::PermissionsError
+                   ? SystemErrorText(EACCES)
+                   : QStringLiteral("impossibile aprirlo");
     }
     case QFileDevice::ReadError:
         return QStringLiteral("errore di lettura");

@@ -5,6 +5,7 @@
 #include "widgets/DataPicture.h"
 #include "widgets/TableRows.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFocusEvent>
@@ -14,9 +15,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QScrollBar>
-#include <QApplication>
+#include <QTimer>
 
 namespace vx9 {
 
@@ -344,15 +344,16 @@ void DataCardView::relayout()
     QScrollBar *bar = verticalScrollBar();
     // The row at the top of the view stays where it is while the heights
     // above it become known.
-    const int anchor = tops_.size() == size_t(n) && n > 0 ? std::min(rowAtOrBelow(bar->value()), n - 1) : -1;
+    const int anchor =
+        tops_.size() == size_t(n) && n > 0 ? std::min(rowAtOrBelow(bar->value()), n - 1) : -1;
     const int anchorOffset = anchor >= 0 ? bar->value() - tops_[anchor] : 0;
 
     auto measure = [&] {
         for (int i = 0; i < n; ++i)
             if (CardFrame *c = cards_[i]) {
-                const int h = std::max(c->minimumSizeHint().height(),
-                                       c->hasHeightForWidth() ? c->heightForWidth(width)
-                                                              : c->sizeHint().height());
+                const int h = std::max(c->minimumSizeHint().height(), c->hasHeightForWidth()
+                                                                          ? c->heightForWidth(width)
+                                                                          : c->sizeHint().height());
                 heights_[i] = h;
                 estimate_ = h;
             }
@@ -404,8 +405,8 @@ void DataCardView::relayout()
         const int keepFrom = top - 2 * viewHeight, keepTo = top + 3 * viewHeight;
         for (int i = 0; i < n; ++i) {
             CardFrame *c = cards_[i];
-            if (c && (tops_[i] + heights_[i] < keepFrom || tops_[i] > keepTo) &&
-                i != current && !(focus && c->isAncestorOf(focus)))
+            if (c && (tops_[i] + heights_[i] < keepFrom || tops_[i] > keepTo) && i != current &&
+                !(focus && c->isAncestorOf(focus)))
                 releaseCard(i);
         }
     }
@@ -665,8 +666,8 @@ bool DataCardView::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (deletable_ && key->key() == Qt::Key_Delete &&
-            key->modifiers() == Qt::ControlModifier && rowOfCard(watched) >= 0) {
+        if (deletable_ && key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier &&
+            rowOfCard(watched) >= 0) {
             const int row = rowOfCard(watched);
             if (setCurrentCard(row))
                 Q_EMIT deleteRequested(row);

@@ -27,9 +27,9 @@
 namespace {
 
 enum Failure : uint32_t {
-    NotAWorkbook = 1,  // code: the library's
-    Damaged = 2,       //
-    NoSuchSheet = 3,   // a: the sheet asked for
+    NotAWorkbook = 1, // code: the library's
+    Damaged = 2,      //
+    NoSuchSheet = 3,  // a: the sheet asked for
     SheetUnreadable = 4,
     CellUnreadable = 5, // a, b: row and column, from 0; code: the library's
 };
@@ -96,7 +96,10 @@ int main(int argc, char **argv)
     // A damaged file may declare tables of any size: this process gives up
     // long before the machine does.
     const rlim_t limit = rlim_t(2) * 1024 * 1024 * 1024;
-    const struct rlimit memory{limit, limit};
+    const struct rlimit memory
+    {
+        limit, limit
+    };
     setrlimit(RLIMIT_AS, &memory);
 #endif
     const long sheet = std::strtol(argv[2], nullptr, 10);

@@ -57,7 +57,8 @@ struct Controlla : ::testing::Test
         EXPECT_TRUE(json.open(QIODevice::WriteOnly));
         json.write(QJsonDocument(doc).toJson());
         json.close();
-        const ToolRun composed = run({QStringLiteral("compose"), json.fileName(), path("rotto.DCX")});
+        const ToolRun composed =
+            run({QStringLiteral("compose"), json.fileName(), path("rotto.DCX")});
         EXPECT_EQ(composed.exitCode, 0) << composed.err.constData();
         return path("rotto.DCX");
     }
@@ -80,16 +81,16 @@ TEST_F(Controlla, ErrorsAreListedAndExitThree)
     const QString document = brokenSample();
     const ToolRun r = run({QStringLiteral("controlla"), document});
     EXPECT_EQ(r.exitCode, 3) << r.err.constData();
-    EXPECT_EQ(QString::fromUtf8(r.out),
-              QStringLiteral(
-                  "errore\tDichiarazione di conformità\tpart. IVA n.\tLa partita IVA "
-                  "\"03456780167\" non è valida: la cifra di controllo non corrisponde.\n"
-                  "avviso\tDichiarazione di conformità\tOperante nel settore\tIl valore non "
-                  "entra nel suo spazio nemmeno con il carattere più piccolo e sarà stampato "
-                  "solo in parte: \"%1\".\n"
-                  "errore\tCertificato conformità quadro\tNumero Identificazione (certificato "
-                  "1)\tManca il numero di identificazione del quadro.\n")
-                  .arg(QString(100, u'x')));
+    EXPECT_EQ(
+        QString::fromUtf8(r.out),
+        QStringLiteral("errore\tDichiarazione di conformità\tpart. IVA n.\tLa partita IVA "
+                       "\"03456780167\" non è valida: la cifra di controllo non corrisponde.\n"
+                       "avviso\tDichiarazione di conformità\tOperante nel settore\tIl valore non "
+                       "entra nel suo spazio nemmeno con il carattere più piccolo e sarà stampato "
+                       "solo in parte: \"%1\".\n"
+                       "errore\tCertificato conformità quadro\tNumero Identificazione (certificato "
+                       "1)\tManca il numero di identificazione del quadro.\n")
+            .arg(QString(100, u'x')));
     EXPECT_EQ(r.err, QByteArray("2 errori, 1 avviso.\n"));
 
     const ToolRun j = run({QStringLiteral("controlla"), QStringLiteral("--json"), document});

@@ -80,7 +80,8 @@ TEST_F(Tool, EveryCommandTellsItsOwnUse)
         QStringList args;
         const char *synopsis;
     } cases[] = {
-        {{"print", "--help"}, "Uso: vx9dico-tool print FILE.DCX -o OUT.PDF [--copia DESTINATARIO]...\n"},
+        {{"print", "--help"},
+         "Uso: vx9dico-tool print FILE.DCX -o OUT.PDF [--copia DESTINATARIO]...\n"},
         {{"dump", "-h"}, "Uso: vx9dico-tool dump FILE.DCX\n"},
         {{"resave", "a.dcx", "--help"}, "Uso: vx9dico-tool resave IN.DCX OUT.DCX\n"},
         {{"refdata", "--help"}, "Uso: vx9dico-tool refdata\n"},

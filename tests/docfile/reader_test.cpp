@@ -373,7 +373,8 @@ TEST(Base64, DecodesAsTheLenientStandardDecoderDoes)
             << seed;
         // Fed in pieces cut anywhere, the bytes are the same.
         Base64Stream stream;
-        for (qsizetype at = 0, piece = seed % 5; at < text.size(); at += piece, piece = piece % 7 + 1)
+        for (qsizetype at = 0, piece = seed % 5; at < text.size();
+             at += piece, piece = piece % 7 + 1)
             stream.feed(text.constData() + at, std::min(piece, text.size() - at));
         EXPECT_EQ(stream.finish(), QByteArray::fromBase64(text)) << seed;
     }
@@ -395,8 +396,7 @@ TEST_F(Reader, ShapesBeyondAnyDeclarationCostNothingOrAreRefused)
     read(document(defs, row(values)));
     EXPECT_EQ(table.recordCount(), 1);
     EXPECT_EQ(value("A").toString(), QStringLiteral("uno"));
-    EXPECT_THROW(read(document(defs, row("<field name=\"Y\" value=\"mai definito\"/>\r\n"))),
-                 Error)
+    EXPECT_THROW(read(document(defs, row("<field name=\"Y\" value=\"mai definito\"/>\r\n"))), Error)
         << "a value of a field never declared still fails the section";
 
     QByteArray rows;
@@ -423,13 +423,12 @@ TEST(DocumentParser, LongPayloadsAreSetAsideAndReadTheSame)
     // A short text that starts with the mark is decoded as any other.
     const QByteArray marked = "<field name=\"M\" size=\"3\"><![CDATA[\x01" +
                               QByteArray("abc").toBase64() + "]]></field>\r\n";
-    const QByteArray defs = fielddef("B", "blob") + fielddef("S", "blob") +
-                            fielddef("M", "blob") + fielddef("T", "string", 60);
+    const QByteArray defs = fielddef("B", "blob") + fielddef("S", "blob") + fielddef("M", "blob") +
+                            fielddef("T", "string", 60);
     const QByteArray tricky = "<!-- <![CDATA[ non è un payload ]]> -->\r\n"
                               "<?nota <![CDATA[ nemmeno questo ]]> ?>\r\n";
-    const QByteArray rows =
-        row(tricky + payloadField("B", big) + payloadField("S", small) + marked +
-            "<field name=\"T\" value=\"a<![CDATA[b]]>c\"/>\r\n");
+    const QByteArray rows = row(tricky + payloadField("B", big) + payloadField("S", small) +
+                                marked + "<field name=\"T\" value=\"a<![CDATA[b]]>c\"/>\r\n");
     const QByteArray utf8 = document(defs, rows);
     QString utf16Text = QString::fromUtf8(utf8);
     utf16Text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
@@ -447,8 +446,10 @@ TEST(DocumentParser, LongPayloadsAreSetAsideAndReadTheSame)
         QByteArray text;
         bool fromFile;
         size_t setAside;
-    } cases[] = {{"UTF-8", utf8, false, 2},     {"UTF-8 file", utf8, true, 2},
-                 {"UTF-16", utf16, false, 0},   {"UTF-16 file", utf16, true, 0},
+    } cases[] = {{"UTF-8", utf8, false, 2},
+                 {"UTF-8 file", utf8, true, 2},
+                 {"UTF-16", utf16, false, 0},
+                 {"UTF-16 file", utf16, true, 0},
                  {"DOCTYPE", doctype, true, 0}};
     for (const auto &c : cases) {
         ParsedDocument doc;

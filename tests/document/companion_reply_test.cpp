@@ -221,8 +221,10 @@ TEST_F(CompanionReply, AReplyThatCannotBeAppliedLeavesTheDocumentUnchanged)
         QByteArray data;
         const char *message;
     } cases[] = {
-        {1, unreadable, ""},      {2, unreadable, ""},
-        {3, unreadable, ""},      {3, fourColumns, "non hanno la colonna \"TipoImpianto\""},
+        {1, unreadable, ""},
+        {2, unreadable, ""},
+        {3, unreadable, ""},
+        {3, fourColumns, "non hanno la colonna \"TipoImpianto\""},
         {1, badBoolean, "forse"},
         // Not exchange text at all: no header of field definitions.
         {2, "hello world", "non sono un testo di scambio"},

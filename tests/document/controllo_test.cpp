@@ -42,10 +42,7 @@ public:
         test::scrivi(table, field, value);
     }
     void dico(const char *field, const QVariant &value) { set(dati->TDico, field, value); }
-    void cover(const char *field, const QVariant &value)
-    {
-        set(dati->TFrontespizio, field, value);
-    }
+    void cover(const char *field, const QVariant &value) { set(dati->TFrontespizio, field, value); }
 
     void appendQuadro(const QString &numero, const QString &tensione, const QString &corrente,
                       const QDate &data)
@@ -116,16 +113,13 @@ QStringList L(std::initializer_list<const char *> items)
 const Variante kVarianti[] = {
     {"PartitaIvaMancante", [](C &c) { c.dico("PartitaIVA", QString()); },
      L({"ditta.partita-iva TDico.PartitaIVA"})},
-    {"PartitaIvaSbagliata",
-     [](C &c) { c.dico("PartitaIVA", QStringLiteral("03456780167")); },
+    {"PartitaIvaSbagliata", [](C &c) { c.dico("PartitaIVA", QStringLiteral("03456780167")); },
      L({"ditta.partita-iva TDico.PartitaIVA"})},
     {"SedeSenzaComune", [](C &c) { c.dico("ComuneSede", QStringLiteral(" ")); },
      L({"ditta.sede TDico.ComuneSede"})},
-    {"ProvinciaSconosciuta",
-     [](C &c) { c.dico("ProvinciaSede", QStringLiteral("XX")); },
+    {"ProvinciaSconosciuta", [](C &c) { c.dico("ProvinciaSede", QStringLiteral("XX")); },
      L({"ditta.provincia TDico.ProvinciaSede"})},
-    {"NessunaIscrizione", [](C &c) { c.dico("CIAA", false); },
-     L({"ditta.iscrizione TDico.CIAA"})},
+    {"NessunaIscrizione", [](C &c) { c.dico("CIAA", false); }, L({"ditta.iscrizione TDico.CIAA"})},
     {"AlboSenzaNumero",
      [](C &c) {
          C &v = c;
@@ -150,8 +144,7 @@ const Variante kVarianti[] = {
      },
      L({"lavoro.committente TDico.Committente", "lavoro.luogo TDico.Indirizzo",
         "lavoro.proprietario TDico.Proprietario"})},
-    {"NessunUso", [](C &c) { c.dico("Civile", false); },
-     L({"lavoro.uso TDico.Industriale"})},
+    {"NessunUso", [](C &c) { c.dico("Civile", false); }, L({"lavoro.uso TDico.Industriale"})},
     {"AltriUsiSenzaDescrizione",
      [](C &c) {
          C &v = c;
@@ -165,11 +158,9 @@ const Variante kVarianti[] = {
      L({"dichiara.progetto TDico.DescrArt5"})},
     {"ControlloNonAffermato", [](C &c) { c.dico("Controllo", false); },
      L({"dichiara.punti TDico.Controllo"})},
-    {"RelazioneMaterialiNonAllegata",
-     [](C &c) { c.dico("Relazione", false); },
+    {"RelazioneMaterialiNonAllegata", [](C &c) { c.dico("Relazione", false); },
      L({"allegati.relazione TDico.Relazione"})},
-    {"SemplificataVuota",
-     [](C &c) { c.set(c.dati->TMateriale, "CE", false); },
+    {"SemplificataVuota", [](C &c) { c.set(c.dati->TMateriale, "CE", false); },
      L({"allegati.materiali TMateriale.CE"})},
     {"ElencoVuotoESemplificataVuota",
      [](C &c) {
@@ -189,24 +180,17 @@ const Variante kVarianti[] = {
          a.post();
      },
      QStringList()},
-    {"AltraDocumentazioneSenzaElenco",
-     [](C &c) { c.set(c.dati->TMateriale, "Altra", true); },
+    {"AltraDocumentazioneSenzaElenco", [](C &c) { c.set(c.dati->TMateriale, "Altra", true); },
      L({"allegati.materiali-documentazione TMateriale.Documentazione"})},
-    {"IdoneitaNonDichiarata",
-     [](C &c) {
-         c.set(c.dati->TMateriale, "Idoneo", false);
-     },
+    {"IdoneitaNonDichiarata", [](C &c) { c.set(c.dati->TMateriale, "Idoneo", false); },
      L({"allegati.idoneita TMateriale.Idoneo"})},
     {"NeProgettoNeSchema", [](C &c) { c.dico("Schema", false); },
      L({"allegati.progetto-schema TDico.Schema"})},
     {"CopiaCertificatoNonAllegata", [](C &c) { c.dico("Copia", false); },
      L({"allegati.copia TDico.Copia"})},
-    {"DichiarazionePrecedenteSenzaRiferimento",
-     [](C &c) { c.dico("DichPrec", true); },
+    {"DichiarazionePrecedenteSenzaRiferimento", [](C &c) { c.dico("DichPrec", true); },
      L({"allegati.dich-prec TDico.DescrDichPrec"})},
-    {"DataFutura",
-     [](C &c) { c.dico("Data", QDate(2026, 12, 16)); },
-     L({"firma.data TDico.Data"})},
+    {"DataFutura", [](C &c) { c.dico("Data", QDate(2026, 12, 16)); }, L({"firma.data TDico.Data"})},
     {"DataDiOggi", [](C &c) { c.dico("Data", kOggi); }, QStringList()},
     {"FirmeMancanti",
      [](C &c) {
@@ -241,8 +225,7 @@ const Variante kVarianti[] = {
          v.dico("Art7", true);
      },
      L({"progetto.obbligatorio TDico.DescrArt5"})},
-    {"MaterialiNonNormalizzati",
-     [](C &c) { c.dico("Attestazione", true); },
+    {"MaterialiNonNormalizzati", [](C &c) { c.dico("Attestazione", true); },
      L({"progetto.obbligatorio TDico.Art5", "progetto.obbligatorio TDico.Art7"})},
     {"DichiarazioneNonCompilata",
      [](C &c) {
@@ -258,8 +241,7 @@ const Variante kVarianti[] = {
          v.dico("PartitaIVA", QString());
      },
      QStringList()},
-    {"RispondenzaNonCompilata",
-     [](C &c) { c.cover("DichiarazioneDiRispondenzaPerito", true); },
+    {"RispondenzaNonCompilata", [](C &c) { c.cover("DichiarazioneDiRispondenzaPerito", true); },
      L({"rispondenza.vuota TRispondenza.Sottoscritto"})},
     {"RispondenzaProfessionistaIncompleta",
      [](C &c) {
@@ -298,14 +280,10 @@ const Variante kVarianti[] = {
              v.set(r, field, value);
      },
      L({"rispondenza.albo TRispondenza.CIAA"})},
-    {"RelazioneTecnicaSenzaTesto",
-     [](C &c) { c.cover("RelazioneTecnica", true); },
+    {"RelazioneTecnicaSenzaTesto", [](C &c) { c.cover("RelazioneTecnica", true); },
      L({"relazioni.vuota TFrontespizio.RelazioneTecnica"})},
     {"SecondoQuadroIncompleto",
-     [](C &c) {
-         c.appendQuadro(QStringLiteral("QM"), QStringLiteral("400V"), QString(),
-                                          QDate());
-     },
+     [](C &c) { c.appendQuadro(QStringLiteral("QM"), QStringLiteral("400V"), QString(), QDate()); },
      L({"quadro.dati TQuadri.CorrenteNominale[1]", "quadro.dati TQuadri.Data[1]"})},
 };
 
@@ -391,11 +369,11 @@ TEST(RegoleControllo, DocumentedWithTheirGravity)
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(doc.readAll());
     for (const RegolaControllo &r : RegoleControllo()) {
-        const QRegularExpression row(QStringLiteral("^\\| `%1` \\| %2 \\|")
-                                         .arg(QRegularExpression::escape(
-                                                  QString::fromLatin1(r.codice)),
-                                              nomeGravita(r.gravita)),
-                                     QRegularExpression::MultilineOption);
+        const QRegularExpression row(
+            QStringLiteral("^\\| `%1` \\| %2 \\|")
+                .arg(QRegularExpression::escape(QString::fromLatin1(r.codice)),
+                     nomeGravita(r.gravita)),
+            QRegularExpression::MultilineOption);
         EXPECT_EQ(text.count(row), 1) << r.codice;
     }
 }

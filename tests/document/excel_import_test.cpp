@@ -1,5 +1,5 @@
-#include "memtable/BinFormat.h"
 #include "document/ExcelImport.h"
+#include "memtable/BinFormat.h"
 #include "memtable/MemTable.h"
 #include "util/Error.h"
 

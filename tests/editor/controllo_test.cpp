@@ -9,11 +9,11 @@
 #include "editor/PageFrontespizio.h"
 #include "editor/PageRelazioni.h"
 #include "editor/PageTipologieDeiMateriali.h"
-#include "widgets/DataGrid.h"
 #include "editor/TFControlloDocumento.h"
 #include "editor/TFPrintOption.h"
 #include "support/DichiarazioneCompleta.h"
 #include "widgets/DataCardView.h"
+#include "widgets/DataGrid.h"
 #include "widgets/FieldLink.h"
 
 #include <QApplication>
@@ -115,7 +115,8 @@ TEST_F(ControlloWindow, FindingsByPageAndADoubleClickTakesTheKeyboardToTheField)
               QStringLiteral("Certificato conformità quadro: 1 errore"));
     EXPECT_EQ(w->Elenco->topLevelItem(1)->child(0)->text(1),
               QStringLiteral("Numero Identificazione (certificato 2)"));
-    EXPECT_TRUE(w->Sommario->text().startsWith(QStringLiteral("Il controllo ha trovato 2 errori.")));
+    EXPECT_TRUE(
+        w->Sommario->text().startsWith(QStringLiteral("Il controllo ha trovato 2 errori.")));
 
     // The VAT number: its page, its box, and the user types the right one.
     doubleClick(*w, itemOf(*w, "PartitaIVA"));
@@ -174,9 +175,8 @@ TEST_F(ControlloWindow, BeforePrintingTheUserChoosesToPrintCancelOrGoToAField)
          TFrameDico::kFrontespizio},
         {"Annulla", [](TFControlloDocumento &d) { d.btnAnnulla->click(); }, 0,
          TFrameDico::kFrontespizio},
-        {"double click",
-         [](TFControlloDocumento &d) { doubleClick(d, itemOf(d, "Responsabile")); }, 0,
-         TFrameDico::kDichiarazioneDiConformita},
+        {"double click", [](TFControlloDocumento &d) { doubleClick(d, itemOf(d, "Responsabile")); },
+         0, TFrameDico::kDichiarazioneDiConformita},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,11 +233,11 @@ TEST_F(ControlloWindow, FindingsOnInnerPagesShowTheirTab)
     EXPECT_EQ(host()->focusWidget(), static_cast<QWidget *>(materiali->GridArticoli));
 
     // A technical report asked for on the cover and left without text.
-    auto *box = frame->PageFrontespizio->findChild<QCheckBox *>(
-        QStringLiteral("cbRelazioneTecnica"));
+    auto *box =
+        frame->PageFrontespizio->findChild<QCheckBox *>(QStringLiteral("cbRelazioneTecnica"));
     ASSERT_NE(box, nullptr);
-    auto *other = frame->PageFrontespizio->findChild<QCheckBox *>(
-        QStringLiteral("cbVerificheEProve"));
+    auto *other =
+        frame->PageFrontespizio->findChild<QCheckBox *>(QStringLiteral("cbVerificheEProve"));
     ASSERT_NE(other, nullptr);
     box->click();
     other->click(); // its page is the current one now

@@ -403,7 +403,8 @@ TEST_F(LinkViewer, AWrapperEntryOpensTheFileAndNeverRunsIt)
     const QString ran = home.filePath("attachment-ran");
     writeFile(home.path() + "/data/applications/vx9-viewer.desktop",
               "[Desktop Entry]\nType=Application\nName=Viewer\nExec=sh -c 'cat \"$0\" > \"$1\"' "
-              "%f '" + seenContent.toUtf8() + "'\n");
+              "%f '" +
+                  seenContent.toUtf8() + "'\n");
     const QByteArray script = "touch '" + ran.toUtf8() + "'\n";
     addRow(script);
     doubleClick(0);

@@ -224,7 +224,8 @@ TEST_F(MaterialiPage, AddingARowPutsTheKeyboardInIt)
     ASSERT_NE(riferimento, nullptr);
     riferimento->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), riferimento);
-    const QString before = frame->Dati->TFrontespizio.field(QStringLiteral("Riferimento")).asString();
+    const QString before =
+        frame->Dati->TFrontespizio.field(QStringLiteral("Riferimento")).asString();
 
     QToolButton *aggiungi = nullptr;
     for (QToolButton *b : page()->NavigatorArticoli->findChildren<QToolButton *>())

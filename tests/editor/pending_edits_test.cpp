@@ -34,8 +34,7 @@ protected:
         for (DataCheckBox *b : frame->PageFrontespizio->documentiAllegati())
             if (b->property("tag").toInt() == 1)
                 b->click();
-        TFrameRelazione *e =
-            frame->TrovaFrameRelazione(frame->PageRelazioni->AdvOfficePager3, 0);
+        TFrameRelazione *e = frame->TrovaFrameRelazione(frame->PageRelazioni->AdvOfficePager3, 0);
         e->navigator->trigger(DataNavigator::Insert);
         return e;
     }
@@ -155,8 +154,8 @@ TEST_F(PendingEdits, PrintingStoresWhatACardHolds)
     QString seenByPrint;
     frame->execPrintOption = [&](TFPrintOption &) {
         const MemTable &all = frame->Dati->TRelazione;
-        seenByPrint = all.recordCount() == 1 ? all.recordAt(0).asString(QStringLiteral("Testo"))
-                                             : QString();
+        seenByPrint =
+            all.recordCount() == 1 ? all.recordAt(0).asString(QStringLiteral("Testo")) : QString();
         return int(QDialog::Rejected);
     };
     frame->FileStampaExecute();

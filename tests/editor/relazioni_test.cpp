@@ -11,14 +11,14 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFocusEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace vx9;
 using namespace page_input;

@@ -95,8 +95,9 @@ TEST_F(NamedLockTest, UncreatableFileGivesSystemReason)
         NamedLock::create("busy", exists);
         ADD_FAILURE() << "a folder taken for a lock file";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Impossibile usare il file di blocco \"%1\": è una cartella.")
-                                   .arg(runtimeDir() + '/' + NamedLock::fileName("busy")));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Impossibile usare il file di blocco \"%1\": è una cartella.")
+                      .arg(runtimeDir() + '/' + NamedLock::fileName("busy")));
     }
 }
 

@@ -1,5 +1,5 @@
-#include "platform/MessageBus.h"
 #include "platform/CompanionLink.h"
+#include "platform/MessageBus.h"
 #include "platform/RuntimeDir.h"
 
 #include "platform/PlatformTest.h"
@@ -286,7 +286,8 @@ TEST_F(ModalHandlerTest, MessagesWaitForTheOpenBoxInOrder)
             ASSERT_TRUE(runUntil([&] { return WindowEndpoint::waitingMessages() == before + 1; }));
         }
         senders.push_back(send("E")); // a fifth connection of this process
-        refused = runUntil([&] { return senders.back()->state() == QLocalSocket::UnconnectedState; });
+        refused =
+            runUntil([&] { return senders.back()->state() == QLocalSocket::UnconnectedState; });
         answeredEarly = senders[0]->bytesAvailable() > 0;
     };
     senders.push_back(send("A"));

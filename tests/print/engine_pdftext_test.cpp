@@ -128,7 +128,8 @@ TEST_F(EnginePdfText, WhatDoesNotFitItsBoxIsNotInTheTextLayer)
     MemTable &t = table(QStringLiteral("T"), {QStringLiteral("Registro imprese 3567")});
     t.edit();
     t.field(QStringLiteral("Testo"))
-        .setString(QStringLiteral("Inizio visibile ") + words(20) + QStringLiteral(" codanascosta"));
+        .setString(QStringLiteral("Inizio visibile ") + words(20) +
+                   QStringLiteral(" codanascosta"));
     t.post();
     lay("section S\n detail height=40\n"
         "  text x=0 y=0 w=30 h=5 size=10 value=@T.Nome\n"

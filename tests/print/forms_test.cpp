@@ -190,10 +190,10 @@ const QStringList kCampiConformita = {
     "Responsabile",   "Dichiarante",    "CopiaPer",
 };
 const QStringList kCheckConformita = {
-    "CIAA",         "Albo",        "NuovoImpianto", "Trasformazione", "Ampliamento",
-    "Manutenzione", "Altro",       "Industriale",   "Civile",         "Commercio",      "AltriUsi",
-    "Art5",         "Norme",       "Art6",          "Controllo",      "Art7",
-    "Relazione",    "Schema",      "DichPrec",      "Copia",          "Attestazione",
+    "CIAA",     "Albo",        "NuovoImpianto", "Trasformazione", "Ampliamento", "Manutenzione",
+    "Altro",    "Industriale", "Civile",        "Commercio",      "AltriUsi",    "Art5",
+    "Norme",    "Art6",        "Controllo",     "Art7",           "Relazione",   "Schema",
+    "DichPrec", "Copia",       "Attestazione",
 };
 const QStringList kCampiComuni = {"Sottoscritto", "Comune",       "Provincia",
                                   "Committente",  "Proprietario", "Responsabile"};
@@ -398,25 +398,28 @@ TEST_F(FormsTest, EveryValueAtItsFullSizeIsPrintedWholeOrTold)
     for (const Modulo &m : kModuli) {
         SCOPED_TRACE(m.sezione);
         const LaidOutPage &p = page(QString::fromLatin1(m.sezione));
-        MemTable &t = QLatin1String(m.tabella) == QLatin1String("PrintDico") ? dati->PrintDico
-                                                                              : dati->PrintRispondenza;
+        MemTable &t = QLatin1String(m.tabella) == QLatin1String("PrintDico")
+                          ? dati->PrintDico
+                          : dati->PrintRispondenza;
         int told = 0;
         for (const QString &campo : *m.campi) {
             SCOPED_TRACE(campo.toStdString());
             const QString value = t.field(campo).asString();
-            const auto items = itemsFrom(p, QStringLiteral("@%1.%2").arg(QLatin1String(m.tabella), campo));
+            const auto items =
+                itemsFrom(p, QStringLiteral("@%1.%2").arg(QLatin1String(m.tabella), campo));
             ASSERT_FALSE(items.isEmpty());
             QString shown;
             for (const DrawItem *item : items) {
                 // What is drawn lies in its box: the text layer holds no more.
-                const QFontMetricsF &fm =
-                    layoutMetrics(layoutFont(item->font, item->size, item->bold, item->italic,
-                                             item->underline));
-                EXPECT_LE(fm.horizontalAdvance(item->text), item->rect.width() * kLayoutDotsPerMm + 0.5);
+                const QFontMetricsF &fm = layoutMetrics(
+                    layoutFont(item->font, item->size, item->bold, item->italic, item->underline));
+                EXPECT_LE(fm.horizontalAdvance(item->text),
+                          item->rect.width() * kLayoutDotsPerMm + 0.5);
                 EXPECT_GE(item->size, kMinPrintedPointSize);
                 shown += item->text;
             }
-            const bool whole = shown.remove(QLatin1Char(' ')) == QString(value).remove(QLatin1Char(' '));
+            const bool whole =
+                shown.remove(QLatin1Char(' ')) == QString(value).remove(QLatin1Char(' '));
             bool listed = false;
             for (const ShortenedValue &v : laidOut.shortened)
                 listed |= v.sectionName == QLatin1String(m.sezione) && v.caption == campo &&

@@ -212,8 +212,8 @@ void writeTestPdf(const QString &path, const std::vector<TestPage> &pages, int m
     QPDFPageDocumentHelper helper(pdf);
     for (size_t i = 0; i < pages.size(); ++i) {
         const int width = 500 + marker * 10 + int(i);
-        QPDFObjectHandle page = QPDFObjectHandle::parse(
-            "<< /Type /Page /MediaBox [0 0 " + std::to_string(width) + " 842] >>");
+        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 " +
+                                                        std::to_string(width) + " 842] >>");
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         std::string content = "0 0 m " + std::to_string(width) + " 10 l S\n";
         if (pages[i].drawing == Drawing::Common)
@@ -341,9 +341,7 @@ const StoreCase kStoreCases[] = {
      0,
      {0}},
     {"an attached file met again shares its pages' contents, not its links",
-     {{"c.pdf", {{}, {}}, 0},
-      {"a1.pdf", {kLink, kPicture}, 5},
-      {"a2.pdf", {}, 0, "a1.pdf"}},
+     {{"c.pdf", {{}, {}}, 0}, {"a1.pdf", {kLink, kPicture}, 5}, {"a2.pdf", {}, 0, "a1.pdf"}},
      {{"c.pdf", false, 0, 1}, {"a1.pdf", true}, {"c.pdf", false, 1, 1}, {"a2.pdf", true}},
      {500, 550, 551, 501, 550, 551},
      1,
@@ -353,7 +351,8 @@ const StoreCase kStoreCases[] = {
 };
 
 class PdfJoinStores : public PdfJoinTest, public ::testing::WithParamInterface<StoreCase>
-{};
+{
+};
 
 TEST_P(PdfJoinStores, WhatRecursOnce)
 {

@@ -252,10 +252,10 @@ TEST_F(SectionsTest, ValuesPrintInTheirBoxes)
 // that kind reads it.
 QString shippedCertificate(int kind)
 {
-    static const char *files[] = {"Quadro_fino_32.rtf",         "Quadro_fino_125.rtf",
-                                  "Quadro_ANS.rtf",             "Quadro_potenza.rtf",
-                                  "Quadro_distribuzione_DBO.rtf", "Quadro_cantiere_fisso.rtf",
-                                  "Quadro_cantiere_mobile.rtf"};
+    static const char *files[] = {
+        "Quadro_fino_32.rtf",        "Quadro_fino_125.rtf",          "Quadro_ANS.rtf",
+        "Quadro_potenza.rtf",        "Quadro_distribuzione_DBO.rtf", "Quadro_cantiere_fisso.rtf",
+        "Quadro_cantiere_mobile.rtf"};
     QFile f(QStringLiteral(VX9_PROGRAM_DIR "/") + QLatin1String(files[kind]));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
 }
@@ -275,7 +275,8 @@ TEST_F(SectionsTest, EveryShippedCertificateIsOnePageEmptyOrFull)
 {
     fillDocument();
     // Posting a certificate reads its kind's text from the program folder.
-    for (const QString &f : QDir(QStringLiteral(VX9_PROGRAM_DIR)).entryList({QStringLiteral("Quadro_*.rtf")}))
+    for (const QString &f :
+         QDir(QStringLiteral(VX9_PROGRAM_DIR)).entryList({QStringLiteral("Quadro_*.rtf")}))
         ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/") + f, dir.filePath(f)));
     for (const bool full : {false, true}) {
         SCOPED_TRACE(full ? "full" : "empty");
@@ -289,13 +290,14 @@ TEST_F(SectionsTest, EveryShippedCertificateIsOnePageEmptyOrFull)
             }
             // Every field as long as it takes.
             MemTable &t = dati->TQuadri;
-            addQuadro(QStringLiteral("CERTIFICATO DI CONFORMITA' QUADRO DI CANTIERE MOBILE %1").arg(kind), text,
-                      {{"TipoQuadro", kind}, {"NoDispEle", true}, {"DispEleEMC", true}});
+            addQuadro(
+                QStringLiteral("CERTIFICATO DI CONFORMITA' QUADRO DI CANTIERE MOBILE %1").arg(kind),
+                text, {{"TipoQuadro", kind}, {"NoDispEle", true}, {"DispEleEMC", true}});
             t.last();
             t.edit();
-            for (const char *name : {"NumeroIdentificazione", "Descrizione", "TensioneNominale",
-                                     "CorrenteNominale", "NaturaDellaCorrente", "Frequenza",
-                                     "CircuitoIngresso", "GradoDiProtezione"}) {
+            for (const char *name :
+                 {"NumeroIdentificazione", "Descrizione", "TensioneNominale", "CorrenteNominale",
+                  "NaturaDellaCorrente", "Frequenza", "CircuitoIngresso", "GradoDiProtezione"}) {
                 Field f = t.field(QString::fromLatin1(name));
                 f.setString(QStringLiteral("Quadro QG 400V ").repeated(20).left(f.def().size));
             }
@@ -305,7 +307,8 @@ TEST_F(SectionsTest, EveryShippedCertificateIsOnePageEmptyOrFull)
         setCover({{"Riferimento1", QStringLiteral("Impianti Bianchi S.r.l.")},
                   {"Riferimento2", QStringLiteral("Via dei Tessitori 14 - 24047 Treviglio (BG)")},
                   {"Riferimento3", QStringLiteral("P. IVA 03456780166")},
-                  {"Riferimento4", QStringLiteral("Iscritta alla CCIAA di Bergamo n. 412857 ").repeated(3)}});
+                  {"Riferimento4",
+                   QStringLiteral("Iscritta alla CCIAA di Bergamo n. 412857 ").repeated(3)}});
         const auto pages = pagesOfOnly(kQuadri);
         EXPECT_EQ(pages.size(), 7);
         expectHeadedAndNumbered(pages);

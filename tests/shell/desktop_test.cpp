@@ -50,8 +50,9 @@ QString readAll(const QString &path)
 
 TEST(Desktop, TheFilesAreValidForTheDesktopsTools)
 {
-    const Ran xml = run(QStringLiteral("xmllint"),
-                        {QStringLiteral("--noout"), kProgramDir + QStringLiteral("/vx9dico-mime.xml")});
+    const Ran xml =
+        run(QStringLiteral("xmllint"),
+            {QStringLiteral("--noout"), kProgramDir + QStringLiteral("/vx9dico-mime.xml")});
     EXPECT_EQ(xml.exitCode, 0) << xml.err.toStdString();
 
     const QString entry = kProgramDir + QStringLiteral("/vx9dico.desktop");
@@ -77,9 +78,9 @@ TEST(Desktop, RegisteredForAUserTheDocumentsOpenWithTheProgram)
     ASSERT_TRUE(QFile::copy(kSample, noName));
     ASSERT_TRUE(QFile::copy(kSample, lower));
     for (const QString &file : {kSample, noName, lower}) {
-        const Ran type = run(QStringLiteral("xdg-mime"),
-                             {QStringLiteral("query"), QStringLiteral("filetype"), file},
-                             home.path());
+        const Ran type =
+            run(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("filetype"), file}, home.path());
         EXPECT_EQ(type.out, QStringLiteral("application/x-vx9dico")) << file.toStdString();
     }
     const Ran byDefault = run(QStringLiteral("xdg-mime"),
@@ -89,7 +90,8 @@ TEST(Desktop, RegisteredForAUserTheDocumentsOpenWithTheProgram)
     EXPECT_EQ(byDefault.out, QStringLiteral("vx9dico.desktop"));
 
     // The user's entry starts this folder's program with the files.
-    const QString entry = home.filePath(QStringLiteral(".local/share/applications/vx9dico.desktop"));
+    const QString entry =
+        home.filePath(QStringLiteral(".local/share/applications/vx9dico.desktop"));
     const QStringList lines = readAll(entry).split(u'\n');
     EXPECT_TRUE(lines.contains(QStringLiteral("Exec=\"%1/vx9dico\" %F").arg(kProgramDir)))
         << readAll(entry).toStdString();

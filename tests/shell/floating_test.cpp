@@ -15,8 +15,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTabWidget>
 
 using namespace vx9;
@@ -62,19 +62,19 @@ TEST(FloatingPlace, TheWholeWindowLiesOnTheScreen)
     {
         QRect wanted, placed;
     } cases[] = {
-        {{100, 100, 640, 480}, {100, 100, 640, 480}},   // fits: as asked
-        {{1200, 700, 640, 480}, {636, 316, 640, 480}},  // dropped near the corner
-        {{-300, -50, 640, 480}, {4, 30, 640, 480}},     // dropped past the top left
-        {{10, 10, 2000, 1000}, {4, 30, 1272, 766}},     // larger than the screen
+        {{100, 100, 640, 480}, {100, 100, 640, 480}},  // fits: as asked
+        {{1200, 700, 640, 480}, {636, 316, 640, 480}}, // dropped near the corner
+        {{-300, -50, 640, 480}, {4, 30, 640, 480}},    // dropped past the top left
+        {{10, 10, 2000, 1000}, {4, 30, 1272, 766}},    // larger than the screen
         {{1500, 900, 2000, 400}, {4, 396, 1272, 400}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TFloatingDichiarazione::placedOnScreen(c.wanted, frame, screen), c.placed)
             << c.wanted.x() << "," << c.wanted.y();
     // A second screen to the right keeps its own offsets.
-    EXPECT_EQ(TFloatingDichiarazione::placedOnScreen({2500, 10, 640, 480}, frame,
-                                                     {1280, 0, 1920, 1080}),
-              QRect(2500, 30, 640, 480));
+    EXPECT_EQ(
+        TFloatingDichiarazione::placedOnScreen({2500, 10, 640, 480}, frame, {1280, 0, 1920, 1080}),
+        QRect(2500, 30, 640, 480));
 }
 
 TEST_F(Floating, ATabDroppedAtTheScreensEdgeOpensWhole)
@@ -84,8 +84,8 @@ TEST_F(Floating, ATabDroppedAtTheScreensEdgeOpensWhole)
     TFloatingDichiarazione *w =
         window->DichiarazioniTabUnDock(1, screen.bottomRight() - QPoint(20, 20));
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->frameGeometry().x() << ","
-                                                     << w->frameGeometry().y();
+    EXPECT_TRUE(screen.contains(w->frameGeometry()))
+        << w->frameGeometry().x() << "," << w->frameGeometry().y();
     EXPECT_GE(w->width(), std::min(640, screen.width() - 8));
 }
 

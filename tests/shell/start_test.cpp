@@ -1,7 +1,7 @@
 #include "shell/Program.h"
 
-#include "platform/NamedLock.h"
 #include "editor/TFrameDico.h"
+#include "platform/NamedLock.h"
 #include "shell/TDichiarazioniPager.h"
 #include "shell/TFMainDico.h"
 #include "support/EnvGuard.h"
@@ -114,15 +114,14 @@ TEST_F(Start, DocumentsOnTheCommandLineOpenInTabsOfTheirOwn)
         f.write("non un documento");
     }
     QStringList documents;
-    const int code = RunProgram(
-        dialogs, userDir,
-        [&](TFMainDico &window) {
-            window.show();
-            QCoreApplication::processEvents();
-            documents = documentsOf(window);
-            return 0;
-        },
-        {kNegozio, rotto, kOfficina, kNegozio});
+    const int code = RunProgram(dialogs, userDir,
+                                [&](TFMainDico &window) {
+                                    window.show();
+                                    QCoreApplication::processEvents();
+                                    documents = documentsOf(window);
+                                    return 0;
+                                },
+                                {kNegozio, rotto, kOfficina, kNegozio});
     EXPECT_EQ(code, 0);
     // The untitled document of every start, then each readable file once.
     EXPECT_EQ(documents, (QStringList{QStringLiteral("Senza Nome"), kNegozio, kOfficina}));
@@ -136,10 +135,10 @@ TEST_F(Start, DocumentsOnTheCommandLineOpenInTabsOfTheirOwn)
 TEST(DocumentiDaArgomenti, AbsolutePathsWithoutOptions)
 {
     const QString here = QDir::currentPath();
-    EXPECT_EQ(DocumentiDaArgomenti({QStringLiteral("vx9dico"), QStringLiteral("a.DCX"),
-                                    QStringLiteral("-platform"), QStringLiteral("/b/c.DCX"),
-                                    QString()}),
-              (QStringList{here + QStringLiteral("/a.DCX"), QStringLiteral("/b/c.DCX")}));
+    EXPECT_EQ(
+        DocumentiDaArgomenti({QStringLiteral("vx9dico"), QStringLiteral("a.DCX"),
+                              QStringLiteral("-platform"), QStringLiteral("/b/c.DCX"), QString()}),
+        (QStringList{here + QStringLiteral("/a.DCX"), QStringLiteral("/b/c.DCX")}));
     EXPECT_EQ(DocumentiDaArgomenti({QStringLiteral("vx9dico")}), QStringList());
 }
 

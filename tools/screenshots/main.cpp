@@ -190,9 +190,9 @@ int main(int argc, char **argv)
     // What a start offers after a crash.
     {
         const QDateTime when(QDate(2026, 12, 14), QTime(17, 42));
-        TFDocumentiRecuperati recuperati({{QString(), document, when},
-                                          {QString(), QStringLiteral("Senza Nome"),
-                                           when.addSecs(-600)}});
+        TFDocumentiRecuperati recuperati(
+            {{QString(), document, when},
+             {QString(), QStringLiteral("Senza Nome"), when.addSecs(-600)}});
         recuperati.show();
         ok &= save(recuperati, out, QStringLiteral("documenti-recuperati"));
     }
