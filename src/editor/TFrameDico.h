@@ -98,6 +98,9 @@ public:
     // Each returns true when the file was read or written, false when the
     // user cancelled; errors are raised.
     bool FileApriExecute();
+    // Loads a file into the frame with its technical-report pages closed
+    // and opened again from the loaded tables, as every way of opening does.
+    bool ApriDocumento(const QString &lNomeFile);
     bool FileSalvaExecute();
     bool FileSalvaComeExecute();
     // A recovery copy opened as the document it stands for: named
@@ -236,6 +239,9 @@ Q_SIGNALS:
 
 private:
     void createActions();
+    // Before the document is replaced: stores pending edits and, when it is
+    // modified, asks whether to save it first. False: stay as it is.
+    bool salvaSeRichiesto();
     void createPages();
     void bindDataSources(TDati *dati);
     void applyDefaultLogo();

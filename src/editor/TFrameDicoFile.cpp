@@ -96,12 +96,25 @@ void TFrameDico::startFromNewDocument()
     Dati->TMateriale.edit();
 }
 
-bool TFrameDico::FileApriExecute()
+bool TFrameDico::salvaSeRichiesto()
 {
     storePendingEdits();
-    if (Modificato() &&
-        dialogs_.confirm(kModificato, Dialogs::Button::Yes) == Dialogs::Button::Yes &&
-        !FileSalvaExecute())
+    return !Modificato() ||
+           dialogs_.confirm(kModificato, Dialogs::Button::Yes) != Dialogs::Button::Yes ||
+           FileSalvaExecute();
+}
+
+bool TFrameDico::ApriDocumento(const QString &lNomeFile)
+{
+    ChiudiRelazioni();
+    const bool read = Apri(lNomeFile);
+    RiapriRelazioni();
+    return read;
+}
+
+bool TFrameDico::FileApriExecute()
+{
+    if (!salvaSeRichiesto())
         return false;
 
     FileDialogRequest request;
@@ -111,19 +124,13 @@ bool TFrameDico::FileApriExecute()
     const std::optional<QString> chosen = dialogs_.openFile(request);
     if (!chosen)
         return false;
-
-    ChiudiRelazioni();
-    const bool read = Apri(*chosen);
-    RiapriRelazioni();
-    return read;
+    return ApriDocumento(*chosen);
 }
 
 bool TFrameDico::ApriCopia(const QString &copia, const QString &lNomeFile)
 {
     DocumentiRecenti *recenti = std::exchange(recenti_, nullptr);
-    ChiudiRelazioni();
-    const bool read = Apri(copia);
-    RiapriRelazioni();
+    const bool read = ApriDocumento(copia);
     recenti_ = recenti;
     if (!read)
         return false;
@@ -142,15 +149,7 @@ bool TFrameDico::ApriRecente(const QString &lNomeFile)
                                  .arg(lNomeFile));
         return false;
     }
-    storePendingEdits();
-    if (Modificato() &&
-        dialogs_.confirm(kModificato, Dialogs::Button::Yes) == Dialogs::Button::Yes &&
-        !FileSalvaExecute())
-        return false;
-    ChiudiRelazioni();
-    const bool read = Apri(lNomeFile);
-    RiapriRelazioni();
-    return read;
+    return salvaSeRichiesto() && ApriDocumento(lNomeFile);
 }
 
 namespace {

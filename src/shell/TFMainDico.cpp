@@ -251,11 +251,7 @@ void TFMainDico::apriDocumenti(const QStringList &paths)
         QWidget *page = nuovaDichiarazione();
         TFrameDico *frame = FindFrame(Dichiarazioni, Dichiarazioni->indexOf(page));
         bool read = false;
-        frame->runCommand([frame, &path, &read] {
-            frame->ChiudiRelazioni();
-            read = frame->Apri(path);
-            frame->RiapriRelazioni();
-        });
+        frame->runCommand([frame, &path, &read] { read = frame->ApriDocumento(path); });
         if (!read)
             chiudiDichiarazione(Dichiarazioni->indexOf(page));
     }
