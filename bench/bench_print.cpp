@@ -3,7 +3,7 @@
 
 #include "BenchSupport.h"
 #include "memtable/MemTable.h"
-#include "print/Report.h"
+#include "report/Report.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -13,7 +13,7 @@
 #include <memory>
 
 using namespace vx9;
-using namespace vx9::print;
+using namespace vx9::report;
 
 namespace {
 

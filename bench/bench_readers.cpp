@@ -7,8 +7,8 @@
 #include "memtable/BinFormat.h"
 #include "memtable/CsvFormat.h"
 #include "memtable/MemTable.h"
-#include "print/RtfReader.h"
-#include "print/TemplateReader.h"
+#include "report/TemplateReader.h"
+#include "rtf/RtfReader.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -113,7 +113,7 @@ void readRtf(benchmark::State &state, const QByteArray &rtf)
 {
     for (auto _ : state) {
         QTextDocument doc;
-        vx9::print::ReadRtf(rtf, doc, vx9::print::RtfDefaults{"DejaVu Sans", 10});
+        vx9::rtf::ReadRtf(rtf, doc, vx9::rtf::RtfDefaults{"DejaVu Sans", 10});
         benchmark::DoNotOptimize(doc.characterCount());
     }
     state.SetBytesProcessed(state.iterations() * rtf.size());
@@ -122,7 +122,7 @@ void readRtf(benchmark::State &state, const QByteArray &rtf)
 void readLayout(benchmark::State &state, const QByteArray &text)
 {
     for (auto _ : state) {
-        const auto t = vx9::print::readTemplate(text, QStringLiteral("VX9Dico.rtm"));
+        const auto t = vx9::report::readTemplate(text, QStringLiteral("VX9Dico.rtm"));
         benchmark::DoNotOptimize(t.blocks.size());
     }
     state.SetBytesProcessed(state.iterations() * text.size());

@@ -1,6 +1,6 @@
 // The RTF reader on any bytes: it must never crash or hang, and what it
 // writes must be plain rich text that Qt can lay out.
-#include "print/RtfReader.h"
+#include "rtf/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -29,7 +29,7 @@ bool canLayOut()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    using namespace vx9::print;
+    using namespace vx9::rtf;
     static const bool layOut = canLayOut();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     QTextDocument doc;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/ControlloDocumento.h"
-#include "print/Report.h"
+#include "print/StampaDocumento.h"
 
 namespace vx9::print {
 

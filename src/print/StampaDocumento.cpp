@@ -2,7 +2,7 @@
 
 #include "document/TDati.h"
 #include "print/PdfJoin.h"
-#include "print/Report.h"
+#include "report/Report.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
 #include "util/Util.h"
@@ -107,7 +107,7 @@ QVector<PdfBookmark> segnalibri(const LaidOutReport &report)
 {
     QVector<PdfBookmark> out;
     out.reserve(report.outline.size());
-    for (const OutlineNode &node : report.outline)
+    for (const report::OutlineNode &node : report.outline)
         out.push_back({node.caption, node.level, node.page});
     return out;
 }
@@ -127,6 +127,32 @@ const QStringList &Destinatari()
                                       QStringLiteral("SUAP"),
                                       QStringLiteral("INAIL")};
     return captions;
+}
+
+TableLookup tablesOf(TDati &dati)
+{
+    const QVector<vx9::MemTable *> all{&dati.TFrontespizio,
+                                       &dati.TDico,
+                                       &dati.TRispondenza,
+                                       &dati.TMateriale,
+                                       &dati.TArticoliNota,
+                                       &dati.TRelazione,
+                                       &dati.TQuadri,
+                                       &dati.Link,
+                                       &dati.TArticoliNotaTmp,
+                                       &dati.TArticoliNotaApp,
+                                       &dati.PrintDico,
+                                       &dati.PrintRispondenza,
+                                       &dati.DettaglioRelazioni,
+                                       &dati.Norme,
+                                       &dati.Relazioni,
+                                       &dati.Generi};
+    return [all](const QString &name) -> vx9::MemTable * {
+        for (vx9::MemTable *t : all)
+            if (t->name() == name)
+                return t;
+        return nullptr;
+    };
 }
 
 StampaDocumento::StampaDocumento(TDati &dati) : dati_(dati) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/Report.h"
+#include "report/Report.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,14 @@ class TDati;
 
 namespace vx9::print {
 
-class ReportDocumento;
+// The print command lays out with the report engine and speaks its words.
+using report::LaidOutReport;
+using report::ReportDocumento;
+using report::ShortenedValue;
+using report::TableLookup;
+
+// Every table of the document by name, as the report's template names them.
+TableLookup tablesOf(TDati &dati);
 
 // The receivers a copy can be printed for, in the order of the print
 // options dialog; the text is what a copy's "Copia per" reads.

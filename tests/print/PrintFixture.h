@@ -5,7 +5,8 @@
 // report reads, and ways to look at what the report laid out.
 
 #include "document/TDati.h"
-#include "print/Report.h"
+#include "print/StampaDocumento.h"
+#include "report/Report.h"
 #include "util/Dialogs.h"
 
 #include <QDate>
@@ -16,6 +17,9 @@
 #include <utility>
 
 namespace vx9::print::testing {
+
+// The pages' tests look at what the report engine laid out.
+using namespace vx9::report;
 
 using Values = std::initializer_list<std::pair<const char *, QVariant>>;
 

@@ -1,9 +1,9 @@
 // The three legal forms of the printed document: the declaration of
 // conformity with its legend and the two declarations of correspondence.
 
-#include "print/Fonts.h"
 #include "print/PrintFixture.h"
-#include "print/RichLines.h"
+#include "report/Fonts.h"
+#include "support/RichLines.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -547,7 +547,7 @@ TEST_F(FormsTest, TheLegendsNotesHangTheirTextHalfAnInchIn)
     ASSERT_NE(rich, p.items.end());
     const QTextDocument &doc = *rich->document;
     int notes = 0, wrapped = 0;
-    for (const RichLine &l : richLines(doc, kLayoutDotsPerMm)) {
+    for (const vx9::test::RichLine &l : vx9::test::richLines(doc, kLayoutDotsPerMm)) {
         if (!doc.findBlockByNumber(l.block).text().startsWith(QLatin1Char('(')))
             continue;
         SCOPED_TRACE(doc.findBlockByNumber(l.block).text().left(3).toStdString());

@@ -1,6 +1,6 @@
 #include "document/TDati.h"
-#include "print/Report.h"
 #include "print/StampaDocumento.h"
+#include "report/Report.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 #include "util/Util.h"
@@ -21,6 +21,7 @@
 
 using namespace vx9;
 using namespace vx9::print;
+using namespace vx9::report;
 using vx9::test::EnvGuard;
 
 namespace {

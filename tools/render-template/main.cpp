@@ -5,7 +5,8 @@
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "document/TDati.h"
-#include "print/Report.h"
+#include "print/StampaDocumento.h"
+#include "report/Report.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 
@@ -57,7 +58,7 @@ int main(int argc, char **argv)
     }
     const QString templatePath = args[0], documentPath = args[1], prefix = args[2];
 
-    print::ReportDocumento report;
+    report::ReportDocumento report;
     try {
         report.LoadFromFile(templatePath);
     } catch (const Error &e) {
@@ -85,15 +86,15 @@ int main(int argc, char **argv)
         dati.ConvertiRelazioni();
         for (const QString &name : report.sectionNames())
             report.setSectionVisible(name, true);
-        const print::LaidOutReport laid =
+        const report::LaidOutReport laid =
             report.PrintToPdf(print::tablesOf(dati), prefix + QStringLiteral(".pdf"),
                               QFileInfo(documentPath).completeBaseName());
         for (int i = 0; i < laid.pages.size(); ++i) {
             const QString png = prefix + QStringLiteral("-%1.png").arg(i + 1);
-            if (!print::RenderPage(laid.pages[i], 100).save(png))
+            if (!report::RenderPage(laid.pages[i], 100).save(png))
                 say(stderr, QStringLiteral("Impossibile scrivere \"%1\".").arg(png));
         }
-        for (const print::OutlineNode &n : laid.outline)
+        for (const report::OutlineNode &n : laid.outline)
             say(stdout, QString(n.level * 2, QLatin1Char(' ')) + n.caption +
                             QStringLiteral("  (pagina %1)").arg(n.page + 1));
         say(stdout, QStringLiteral("%1 pagine").arg(laid.pages.size()));
