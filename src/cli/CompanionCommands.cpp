@@ -7,6 +7,7 @@
 #include "document/CompanionReply.h"
 #include "document/TDati.h"
 #include "platform/CompanionLink.h"
+#include "platform/Folders.h"
 #include "platform/MessageBus.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"

@@ -2,6 +2,7 @@
 
 #include "memtable/BinFormat.h"
 #include "memtable/MemTable.h"
+#include "platform/Folders.h"
 #include "util/Error.h"
 #include "util/Util.h"
 #include "util/WaitLoop.h"

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/Folders.h"
 #include "util/Cp1252.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"

@@ -3,6 +3,8 @@
 
 #include "editor/Pagelink.h"
 #include "editor/TFrameDico.h"
+#include "platform/Folders.h"
+#include "platform/Programs.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 #include "util/SystemError.h"

@@ -5,6 +5,7 @@
 #include "editor/PageTipologieDeiMateriali.h"
 #include "editor/TFrameDico.h"
 #include "platform/CompanionLink.h"
+#include "platform/Folders.h"
 #include "platform/WindowEndpoint.h"
 #include "util/Dialogs.h"
 #include "util/Util.h"

@@ -1,6 +1,7 @@
 #include "editor/PageTipologieDeiMateriali.h"
 #include "editor/TFPrintOption.h"
 #include "editor/TFrameDico.h"
+#include "platform/Programs.h"
 #include "print/StampaDocumento.h"
 #include "util/Dialogs.h"
 #include "util/Util.h"

@@ -1,5 +1,6 @@
 #include "platform/RuntimeDir.h"
 
+#include "platform/Folders.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
 #include "util/Util.h"

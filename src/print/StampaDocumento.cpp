@@ -1,6 +1,7 @@
 #include "print/StampaDocumento.h"
 
 #include "document/TDati.h"
+#include "platform/Folders.h"
 #include "print/PdfJoin.h"
 #include "report/Report.h"
 #include "util/Error.h"

@@ -3,6 +3,7 @@
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "editor/TFrameDico.h"
+#include "platform/Folders.h"
 #include "platform/NamedLock.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"

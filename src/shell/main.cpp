@@ -1,4 +1,5 @@
 // The window program: one running copy per user, one main window.
+#include "platform/Folders.h"
 #include "shell/Program.h"
 #include "shell/QtDialogs.h"
 #include "shell/TApplication.h"

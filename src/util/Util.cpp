@@ -169,4 +169,68 @@ QString JoinPath(const QString &a, const QString &b)
     return joined;
 }
 
+QStringList SplitWindowsCommandLine(const QString &arguments)
+{
+    // The rules of the system's own splitter, after the program name:
+    // 2n backslashes + quote -> n backslashes, the quote toggles grouping;
+    // 2n+1 backslashes + quote -> n backslashes and a literal quote;
+    // other backslashes are literal; inside a group "" gives a literal quote
+    // and ends the group (counted as a run of quotes, every third one literal).
+    QStringList result;
+    const qsizetype n = arguments.size();
+    qsizetype i = 0;
+    auto isBlank = [&](qsizetype k) {
+        return k < n && (arguments.at(k) == u' ' || arguments.at(k) == u'\t');
+    };
+    while (isBlank(i))
+        ++i;
+    if (i >= n)
+        return result;
+
+    QString current;
+    int backslashes = 0;
+    int quotes = 0;
+    while (i < n) {
+        const QChar c = arguments.at(i);
+        if ((c == u' ' || c == u'\t') && quotes == 0) {
+            result << current;
+            current.clear();
+            backslashes = 0;
+            while (isBlank(i))
+                ++i;
+            if (i >= n)
+                return result;
+        } else if (c == u'\\') {
+            current += c;
+            ++backslashes;
+            ++i;
+        } else if (c == u'"') {
+            if (backslashes % 2 == 0) {
+                current.chop(backslashes / 2);
+                ++quotes;
+            } else {
+                current.chop(backslashes / 2 + 1);
+                current += u'"';
+            }
+            ++i;
+            backslashes = 0;
+            while (i < n && arguments.at(i) == u'"') {
+                if (++quotes == 3) {
+                    current += u'"';
+                    quotes = 0;
+                }
+                ++i;
+            }
+            if (quotes == 2)
+                quotes = 0;
+        } else {
+            current += c;
+            backslashes = 0;
+            ++i;
+        }
+    }
+    result << current;
+    return result;
+}
+
 } // namespace vx9

@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 
 #include "editor/Pagelink.h"
+#include "platform/Folders.h"
 #include "support/EnvGuard.h"
 #include "util/Util.h"
 #include "widgets/DataCardView.h"

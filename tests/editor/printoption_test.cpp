@@ -1,5 +1,6 @@
 #include "editor/PageTipologieDeiMateriali.h"
 #include "editor/TFPrintOption.h"
+#include "platform/Folders.h"
 #include "util/Util.h"
 
 #include "FrameFixture.h"

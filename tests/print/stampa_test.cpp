@@ -1,4 +1,5 @@
 #include "document/TDati.h"
+#include "platform/Folders.h"
 #include "print/StampaDocumento.h"
 #include "report/Report.h"
 #include "util/Dialogs.h"

@@ -1,3 +1,4 @@
+#include "platform/Programs.h"
 #include "shell/TApplication.h"
 #include "util/Util.h"
 #include "util/WaitLoop.h"

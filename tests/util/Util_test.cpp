@@ -1,5 +1,7 @@
+#include "platform/DesktopExec.h"
+#include "platform/Folders.h"
+#include "platform/Programs.h"
 #include "support/EnvGuard.h"
-#include "util/DesktopExec.h"
 #include "util/Error.h"
 #include "util/Util.h"
 

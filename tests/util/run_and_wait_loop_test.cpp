@@ -1,3 +1,4 @@
+#include "platform/Programs.h"
 #include "util/Util.h"
 
 #include <QDir>

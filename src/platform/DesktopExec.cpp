@@ -1,4 +1,4 @@
-#include "util/DesktopExec.h"
+#include "platform/DesktopExec.h"
 
 #include <QUrl>
 

@@ -1,3 +1,5 @@
+#include "platform/Folders.h"
+
 #include "util/Error.h"
 #include "util/SystemError.h"
 #include "util/Util.h"

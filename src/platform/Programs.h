@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Other programs: the one the desktop opens a document with, and running a
+// program and waiting for it (never through a shell).
+namespace vx9 {
+
+// Window show modes callers pass to RunAndWait.
+enum ShowMode { ShowHidden = 0, ShowNormal = 1 };
+
+// Full path of the program the desktop opens documentPath with; empty when
+// there is none (or the desktop tools are missing or do not answer in time).
+QString FindAssociatedExe(const QString &documentPath);
+
+// The whole command line the desktop opens documentPath with: the program
+// (full path) and its arguments, from the default entry's Exec value with
+// the document in place of its field code (see DesktopExecCommand). Empty
+// when there is none, when the entry cannot be read, or when it would run
+// the document itself.
+QStringList FindAssociatedCommand(const QString &documentPath);
+
+// Starts program with the arguments split from `arguments` (never through a
+// shell), in the program's folder, and waits for it to end, without time-out.
+// Returns false at once when the program cannot be started. The exit code is
+// not looked at. showMode ShowHidden discards the program's output.
+bool RunAndWait(const QString &program, const QString &arguments, int showMode);
+
+// RunAndWait that keeps the windows painted meanwhile: the wait spins a local
+// event loop (execWaitLoop) that drops the user's input until the program
+// has ended, so the user cannot act on the windows, now or after. Without an
+// application object it waits as RunAndWait does.
+bool RunAndWaitInEventLoop(const QString &program, const QString &arguments, int showMode);
+
+// RunAndWaitInEventLoop for a command already split into the program and
+// its arguments, as FindAssociatedCommand gives it.
+bool RunCommandAndWaitInEventLoop(const QStringList &command, int showMode);
+
+enum class RunOutcome { NotStarted, Ended, TimedOut };
+
+// RunAndWaitInEventLoop for a tool that may never end on bad input: after
+// timeoutMs the program and every process it started are stopped, and the
+// answer is TimedOut.
+RunOutcome RunAndWaitAtMost(const QString &program, const QString &arguments, int showMode,
+                            int timeoutMs);
+
+} // namespace vx9
