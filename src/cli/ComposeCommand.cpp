@@ -1,9 +1,7 @@
 #include "cli/ComposeCommand.h"
 
-#include "docfile/Document.h"
-#include "docfile/Progress.h"
-#include "document/TDati.h"
-#include "util/Dialogs.h"
+#include "cli/OpenDocument.h"
+
 #include "util/Error.h"
 #include "util/SystemError.h"
 
@@ -18,25 +16,6 @@
 namespace vx9 {
 
 namespace {
-
-// The correspondence page shown is the one the cover asks for, as in the
-// document frame.
-class CoverPages : public FrameDicoView
-{
-public:
-    explicit CoverPages(MemTable &cover) : cover_(cover) {}
-    bool rispondenzaPeritoVisible() const override
-    {
-        return cover_.field(QStringLiteral("DichiarazioneDiRispondenzaPerito")).asBoolean();
-    }
-    bool rispondenzaIngVisible() const override
-    {
-        return cover_.field(QStringLiteral("DichiarazioneDiRispondenzaIng")).asBoolean();
-    }
-
-private:
-    MemTable &cover_;
-};
 
 QByteArray readFile(const QString &path)
 {
@@ -112,13 +91,8 @@ int runCompose(const QStringList &args)
                                   .arg(parseError.offset));
         const QJsonObject tables = json.object();
 
-        CollectingDialogs messages;
-        NullProgress progress;
-        TDati dati(&messages);
-        dati.RicordaDatiImpresa = false; // the installer's settings stay as they are
-        CoverPages pages(dati.TFrontespizio);
-        dati._FrameDico = &pages;
-        DocumentFile document(dati, messages, progress);
+        cli::OpenDocument open;
+        TDati &dati = open.dati;
 
         const QDir base = QFileInfo(source).dir();
         QStringList known;
@@ -130,8 +104,8 @@ int runCompose(const QStringList &args)
             if (!known.contains(name))
                 throw Error(QStringLiteral("Tabella sconosciuta: %1").arg(name));
 
-        document.Salva(QFileInfo(args[1]).absoluteFilePath(), true);
-        for (const QString &m : messages.messages)
+        open.document.Salva(QFileInfo(args[1]).absoluteFilePath(), true);
+        for (const QString &m : open.referenceMessages.messages + open.messages.messages)
             std::fprintf(stderr, "%s\n", m.toUtf8().constData());
         return 0;
     } catch (const Error &e) {

@@ -543,13 +543,20 @@ void TDati::noteLoadProblem(const QString &text)
         loadProblems_ << text;
 }
 
-QString TDati::rispondenzaSection() const
+QString TDati::rispondenzaSection()
 {
-    if (!_FrameDico)
-        return {};
-    if (_FrameDico->rispondenzaPeritoVisible())
+    PagineRispondenza pagine;
+    if (rispondenzaMostrata_) {
+        pagine = *rispondenzaMostrata_;
+    } else {
+        pagine.perito =
+            TFrontespizio.field(QStringLiteral("DichiarazioneDiRispondenzaPerito")).asBoolean();
+        pagine.ing =
+            TFrontespizio.field(QStringLiteral("DichiarazioneDiRispondenzaIng")).asBoolean();
+    }
+    if (pagine.perito)
         return QStringLiteral("RispondenzaPerito");
-    if (_FrameDico->rispondenzaIngVisible())
+    if (pagine.ing)
         return QStringLiteral("RispondenzaIng");
     return {};
 }

@@ -7,19 +7,17 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace vx9 {
 
 class Dialogs;
 
-// What the record rules need to know of the document frame that owns the
-// data: which correspondence page is shown.
-class FrameDicoView
+// The variants of the declaration of correspondence a document shows.
+struct PagineRispondenza
 {
-public:
-    virtual ~FrameDicoView() = default;
-    virtual bool rispondenzaPeritoVisible() const = 0;
-    virtual bool rispondenzaIngVisible() const = 0;
+    bool perito = false; // "Dichiarazione di rispondenza professionista"
+    bool ing = false;    // "Dichiarazione di rispondenza"
 };
 
 // The data module of one open document: the eight document tables, the
@@ -36,12 +34,17 @@ public:
     ~TDati() override;
 
     bool Modificato = false;
-    FrameDicoView *_FrameDico = nullptr;
     // The declarations' company data are written back into the settings
     // file as they are stored; false for a program that only reads or
     // converts documents (the command-line tool), which must leave the
     // installer's settings as they are.
     bool RicordaDatiImpresa = true;
+
+    // The record rules of the declaration of correspondence fill in the
+    // variant on show: the one the cover asks for, or, once the window has
+    // told which page it shows, that one (the window keeps a page open that
+    // the cover of a document loaded after it no longer asks for).
+    void mostraRispondenza(PagineRispondenza pagine) { rispondenzaMostrata_ = pagine; }
 
     // Document tables, saved in the document file in this order.
     MemTable TFrontespizio{QStringLiteral("TFrontespizio")};
@@ -130,7 +133,8 @@ public:
 private:
     void defineTables();
     void wireRules();
-    QString rispondenzaSection() const;
+    QString rispondenzaSection();
+    std::optional<PagineRispondenza> rispondenzaMostrata_;
     template <typename Keys>
     void rememberCompanyData(MemTable &table, const QString &section, const Keys &keys);
     void noteLoadProblem(const QString &text);

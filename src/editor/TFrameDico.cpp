@@ -208,7 +208,7 @@ void TFrameDico::MyCreate(QWidget *Sender)
 {
     MyParent = Sender;
     Dati = std::make_unique<TDati>(&dialogs_, programDir_);
-    Dati->_FrameDico = this;
+    Dati->mostraRispondenza({});
     setModificato(false);
     bindDataSources(Dati.get());
     applyDefaultLogo();
@@ -332,10 +332,19 @@ void TFrameDico::showLoadedRispondenza()
 {
     // Flags only ever show a page here: one the user opened stays open.
     MemTable &cover = Dati->TFrontespizio;
-    if (cover.field(QStringLiteral("DichiarazioneDiRispondenzaPerito")).asBoolean())
-        AdvOfficePager1->setTabVisible(kRispondenzaPerito, true);
-    if (cover.field(QStringLiteral("DichiarazioneDiRispondenzaIng")).asBoolean())
-        AdvOfficePager1->setTabVisible(kRispondenzaIng, true);
+    mostraRispondenza(
+        {rispondenzaPeritoVisible() ||
+             cover.field(QStringLiteral("DichiarazioneDiRispondenzaPerito")).asBoolean(),
+         rispondenzaIngVisible() ||
+             cover.field(QStringLiteral("DichiarazioneDiRispondenzaIng")).asBoolean()});
+}
+
+void TFrameDico::mostraRispondenza(PagineRispondenza pagine)
+{
+    AdvOfficePager1->setTabVisible(kRispondenzaPerito, pagine.perito);
+    AdvOfficePager1->setTabVisible(kRispondenzaIng, pagine.ing);
+    if (Dati)
+        Dati->mostraRispondenza(pagine);
 }
 
 void TFrameDico::showLoadedMateriale()

@@ -37,7 +37,7 @@ struct Rilievo;
 // The editor of one document: its data module, its file name (the caption of
 // the page that hosts it), the modified flag, the file commands and the outer
 // pager with the document's pages.
-class TFrameDico : public QWidget, public FrameDicoView
+class TFrameDico : public QWidget
 {
     Q_OBJECT
 public:
@@ -197,9 +197,9 @@ public:
     // How long a request waits for the companion to take it.
     int recuperaTimeoutMs = 30000;
 
-    // FrameDicoView
-    bool rispondenzaPeritoVisible() const override;
-    bool rispondenzaIngVisible() const override;
+    // The correspondence pages on show.
+    bool rispondenzaPeritoVisible() const;
+    bool rispondenzaIngVisible() const;
 
     // --- components ---
     QAction *FileApri;
@@ -247,6 +247,8 @@ private:
     void applyDefaultLogo();
     void startFromNewDocument();
     void showLoadedRispondenza();
+    // Shows these correspondence pages and no other, and tells the data.
+    void mostraRispondenza(PagineRispondenza pagine);
     void showLoadedMateriale();
     std::unique_ptr<Progress> makeProgress() const;
 

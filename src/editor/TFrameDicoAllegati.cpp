@@ -50,8 +50,7 @@ void TFrameDico::AggiornaDocumentiAllegati(int tag)
         Dati->TRispondenza.open();
         Dati->TRispondenza.append();
     }
-    AdvOfficePager1->setTabVisible(kRispondenzaPerito, spuntata(kTagPerito));
-    AdvOfficePager1->setTabVisible(kRispondenzaIng, spuntata(kTagIng));
+    mostraRispondenza({spuntata(kTagPerito), spuntata(kTagIng)});
 
     QString elenco;
     for (int t : kOrdineElenco) {

@@ -24,14 +24,6 @@ const char *const kTemplates[] = {
     "Quadro_potenza.rtf",        "Quadro_distribuzione_DBO.rtf", "Quadro_cantiere_fisso.rtf",
     "Quadro_cantiere_mobile.rtf"};
 
-// The frame shows the professional's correspondence page, so the
-// correspondence record remembers its company data as well.
-struct PeritoShown : FrameDicoView
-{
-    bool rispondenzaPeritoVisible() const override { return true; }
-    bool rispondenzaIngVisible() const override { return false; }
-};
-
 struct Opened
 {
     QStringList messages;
@@ -44,9 +36,10 @@ Opened open(const QString &programDir, const QString &file)
 {
     CollectingDialogs reference, messages;
     NullProgress progress;
-    PeritoShown frame;
     TDati dati(&reference, programDir);
-    dati._FrameDico = &frame;
+    // The window shows the professional's correspondence page, so the
+    // correspondence record remembers its company data as well.
+    dati.mostraRispondenza({.perito = true});
     DocumentFile doc(dati, messages, progress);
     EXPECT_TRUE(doc.Apri(file));
     Opened out{messages.messages, {}};

@@ -11,26 +11,18 @@ using namespace vx9;
 
 namespace {
 
-struct Frame : FrameDicoView
-{
-    bool perito = false, ing = false;
-    bool rispondenzaPeritoVisible() const override { return perito; }
-    bool rispondenzaIngVisible() const override { return ing; }
-};
-
 // A data module over an empty program folder of its own.
 struct DatiFixture : ::testing::Test
 {
     QTemporaryDir dir;
     CollectingDialogs dialogs;
     std::unique_ptr<TDati> dati;
-    Frame frame;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         dati = std::make_unique<TDati>(&dialogs, dir.path());
-        dati->_FrameDico = &frame;
+        dati->mostraRispondenza({}); // as the window does: neither page shown
     }
 
     QString ini() const
@@ -185,7 +177,7 @@ TEST_F(DatiFixture, CorrespondenceFollowsTheVisiblePage)
     EXPECT_FALSE(ini().contains("Nessuno"));
     dati->TRispondenza.deleteRecord();
 
-    frame.perito = true;
+    dati->mostraRispondenza({.perito = true});
     dati->TRispondenza.edit();
     EXPECT_EQ(dati->TRispondenza.field("Data").asDate(), QDate::currentDate());
     dati->TRispondenza.field("Sottoscritto").setString("Perito");
@@ -193,8 +185,7 @@ TEST_F(DatiFixture, CorrespondenceFollowsTheVisiblePage)
     dati->TRispondenza.post();
     dati->TRispondenza.deleteRecord();
 
-    frame.perito = false;
-    frame.ing = true;
+    dati->mostraRispondenza({.ing = true});
     dati->TRispondenza.edit();
     EXPECT_EQ(dati->TRispondenza.field("Sottoscritto").asString(), QString())
         << "the two variants keep their data apart";
@@ -202,7 +193,7 @@ TEST_F(DatiFixture, CorrespondenceFollowsTheVisiblePage)
     dati->TRispondenza.post();
     dati->TRispondenza.deleteRecord();
 
-    frame.perito = true;
+    dati->mostraRispondenza({.perito = true});
     dati->TRispondenza.edit();
     EXPECT_EQ(dati->TRispondenza.field("Sottoscritto").asString(), "Perito");
     EXPECT_TRUE(dati->TRispondenza.field("Albo").asBoolean());
@@ -210,6 +201,27 @@ TEST_F(DatiFixture, CorrespondenceFollowsTheVisiblePage)
     EXPECT_TRUE(text.contains("[RispondenzaPerito]"));
     EXPECT_TRUE(text.contains("[RispondenzaIng]"));
     EXPECT_FALSE(text.contains("Settore")) << "correspondence sections have no Settore key";
+}
+
+TEST(DatiWithoutWindow, CorrespondenceFollowsTheCoversChoice)
+{
+    // A document read without a window (the command-line tool) fills in the
+    // variant its cover asks for.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CollectingDialogs dialogs;
+    TDati dati(&dialogs, dir.path());
+    dati.TFrontespizio.field("DichiarazioneDiRispondenzaIng").setBoolean(true);
+    dati.TFrontespizio.post();
+    dati.TRispondenza.append();
+    dati.TRispondenza.field("Sottoscritto").setString("Ingegnere");
+    dati.TRispondenza.post();
+    QFile ini(dir.filePath("VX9Dico.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(ini.readAll());
+    EXPECT_TRUE(text.contains("[RispondenzaIng]")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("Ingegnere"));
+    EXPECT_FALSE(text.contains("[RispondenzaPerito]"));
 }
 
 TEST_F(DatiFixture, CoverComputesPrintedAttachmentsAndTown)

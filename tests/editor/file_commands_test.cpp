@@ -23,7 +23,6 @@ TEST_F(FileCommands, NewDocumentIsUntitledAndUnchanged)
     EXPECT_EQ(frame->NomeFile(), QStringLiteral("Senza Nome"));
     EXPECT_EQ(page->windowTitle(), QStringLiteral("Senza Nome"));
     EXPECT_FALSE(frame->Modificato());
-    EXPECT_EQ(frame->Dati->_FrameDico, frame);
 }
 
 TEST_F(FileCommands, StoredTypingMarksModifiedAndSavingClearsItWithThePathAsCaption)
