@@ -6,8 +6,7 @@
 #include "editor/GuardedTabWidget.h"
 #include "editor/PageCertificato.h"
 #include "editor/PageDichiarazioneDiConformita.h"
-#include "editor/PageDichiarazioneDiRispondenzaIng.h"
-#include "editor/PageDichiarazioneDiRispondenzaPerito.h"
+#include "editor/PageDichiarazioneDiRispondenza.h"
 #include "editor/PageFrontespizio.h"
 #include "editor/PageRelazioni.h"
 #include "editor/PageTipologieDeiMateriali.h"
@@ -162,8 +161,10 @@ void TFrameDico::createPages()
 
     PageFrontespizio = new TPageFrontespizio(*this);
     PageDichiarazioneDiConformita = new TPageDichiarazioneDiConformita(*this);
-    PageDichiarazioneDiRispondenzaPerito = new TPageDichiarazioneDiRispondenzaPerito(*this);
-    pageDichiarazioneDiRispondenzaIng = new TPageDichiarazioneDiRispondenzaIng(*this);
+    PageDichiarazioneDiRispondenzaPerito =
+        new TPageDichiarazioneDiRispondenza(*this, RispondenzaVariant::Perito);
+    pageDichiarazioneDiRispondenzaIng =
+        new TPageDichiarazioneDiRispondenza(*this, RispondenzaVariant::Ing);
     PageTipologieDeiMateriali = new TPageTipologieDeiMateriali(*this);
     PageRelazioni = new TPageRelazioni(*this);
     PageCertificato = new TPageCertificato(*this);

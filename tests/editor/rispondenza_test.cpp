@@ -1,7 +1,6 @@
 #include "PageInput.h"
 
-#include "editor/PageDichiarazioneDiRispondenzaIng.h"
-#include "editor/PageDichiarazioneDiRispondenzaPerito.h"
+#include "editor/PageDichiarazioneDiRispondenza.h"
 #include "widgets/DataChoice.h"
 #include "widgets/DataDateEdit.h"
 #include "widgets/DataEdits.h"
