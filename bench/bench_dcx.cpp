@@ -11,10 +11,8 @@
 // fresh child process per phase, from the kernel's high-water mark of
 // resident memory (target: at most 1.5 times the attachment bytes).
 
-#include "docfile/Document.h"
-#include "docfile/Progress.h"
+#include "docfile/HeadlessDocument.h"
 #include "document/TDati.h"
-#include "util/Dialogs.h"
 
 #include "BenchSupport.h"
 #include "BigDocument.h"
@@ -44,12 +42,9 @@ QString scratch(const char *name)
     return g_dir + u'/' + QLatin1String(name);
 }
 
-struct Document
+struct Document : HeadlessDocument
 {
-    CollectingDialogs referenceMessages, messages;
-    NullProgress progress;
-    TDati dati{&referenceMessages, scratch("program")};
-    DocumentFile file{dati, messages, progress};
+    Document() : HeadlessDocument(scratch("program")) {}
 };
 
 Document &savedDocument()
@@ -116,7 +111,7 @@ template <typename Work> void timed(benchmark::State &state, const char *name, W
 void BM_SaveDocument(benchmark::State &state)
 {
     Document &doc = savedDocument();
-    timed(state, "save", [&] { doc.file.Salva(scratch("doc.DCX"), true); });
+    timed(state, "save", [&] { doc.document.Salva(scratch("doc.DCX"), true); });
 }
 
 void BM_SaveBaseline(benchmark::State &state)
@@ -135,10 +130,10 @@ void BM_SaveBaselineDurable(benchmark::State &state)
 void BM_OpenDocument(benchmark::State &state)
 {
     if (!QFile::exists(scratch("doc.DCX")))
-        savedDocument().file.Salva(scratch("doc.DCX"), true);
+        savedDocument().document.Salva(scratch("doc.DCX"), true);
     timed(state, "open", [&] {
         Document doc;
-        doc.file.Apri(scratch("doc.DCX"));
+        doc.document.Apri(scratch("doc.DCX"));
         if (doc.dati.Link.recordCount() != kAttachments || !doc.messages.messages.isEmpty())
             state.SkipWithError("the document did not read back");
     });
@@ -149,11 +144,11 @@ void BM_OpenDocument(benchmark::State &state)
 void BM_OpenAndSave(benchmark::State &state)
 {
     if (!QFile::exists(scratch("doc.DCX")))
-        savedDocument().file.Salva(scratch("doc.DCX"), true);
+        savedDocument().document.Salva(scratch("doc.DCX"), true);
     timed(state, "open+save", [&] {
         Document doc;
-        doc.file.Apri(scratch("doc.DCX"));
-        doc.file.Salva(scratch("resaved.DCX"), true);
+        doc.document.Apri(scratch("doc.DCX"));
+        doc.document.Salva(scratch("resaved.DCX"), true);
     });
 }
 
@@ -205,7 +200,7 @@ Document &recoveryDocument(int which)
     if (!samples[which]) {
         samples[which] = std::make_unique<Document>();
         const char *names[] = {"Appartamento", "Negozio", "Officina_FV"};
-        if (!samples[which]->file.Apri(
+        if (!samples[which]->document.Apri(
                 QStringLiteral(VX9_SOURCE_DIR "/examples/%1.DCX").arg(QLatin1String(names[which]))))
             std::abort();
     }
@@ -216,15 +211,15 @@ void BM_RecoverySnapshot(benchmark::State &state)
 {
     Document &doc = recoveryDocument(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(doc.file.istantanea());
+        benchmark::DoNotOptimize(doc.document.istantanea());
 }
 
 void BM_RecoveryWrite(benchmark::State &state)
 {
     Document &doc = recoveryDocument(int(state.range(0)));
-    const DocumentFile::Istantanea snapshot = doc.file.istantanea();
+    const DocumentFile::Istantanea snapshot = doc.document.istantanea();
     for (auto _ : state)
-        DocumentFile::scriviIstantanea(snapshot, scratch("ripristino.DCX"), doc.file.clock);
+        DocumentFile::scriviIstantanea(snapshot, scratch("ripristino.DCX"), doc.document.clock);
 }
 
 BENCHMARK(BM_RecoverySnapshot)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
@@ -263,13 +258,13 @@ int runPhase(const QString &phase)
     const bool reset = resetPeak();
 
     if (phase == QLatin1String("save"))
-        doc->file.Salva(scratch("mem.DCX"), true);
+        doc->document.Salva(scratch("mem.DCX"), true);
     else if (phase == QLatin1String("save-baseline"))
         writeBaseline(scratch("mem.b64"));
     else if (phase == QLatin1String("open"))
-        doc->file.Apri(scratch("doc.DCX"));
+        doc->document.Apri(scratch("doc.DCX"));
     else if (phase == QLatin1String("open+save"))
-        doc->file.Apri(scratch("doc.DCX")), doc->file.Salva(scratch("mem.DCX"), true);
+        doc->document.Apri(scratch("doc.DCX")), doc->document.Salva(scratch("mem.DCX"), true);
     else if (phase == QLatin1String("open-baseline"))
         readBaseline(scratch("baseline.b64"));
     else

@@ -8,8 +8,7 @@
 // switchboard certificates, whose cards are the frame's own cost, with the
 // resident memory each opening adds.
 
-#include "docfile/Document.h"
-#include "docfile/Progress.h"
+#include "docfile/HeadlessDocument.h"
 #include "document/TDati.h"
 #include "editor/TFrameDico.h"
 #include "shell/TDichiarazioniPager.h"
@@ -85,12 +84,9 @@ void openHeadless(benchmark::State &state, const char *name, const QString &path
                   int (*count)(TDati &), int expected)
 {
     timed(state, name, [&](benchmark::State &s) {
-        CollectingDialogs reference, messages;
-        NullProgress progress;
-        TDati dati(&reference, g_program);
-        DocumentFile file(dati, messages, progress);
-        file.Apri(path);
-        if (count(dati) != expected)
+        HeadlessDocument doc(g_program);
+        doc.document.Apri(path);
+        if (count(doc.dati) != expected)
             s.SkipWithError("the document did not read back");
     });
 }
@@ -152,13 +148,10 @@ int main(int argc, char **argv)
     copyFolder(QStringLiteral(VX9_PROGRAM_DIR), g_program);
     // Written once; the first also writes the reference caches a first start would.
     auto write = [&](const char *name, void (*fillIn)(TDati &)) {
-        CollectingDialogs reference, messages;
-        NullProgress progress;
-        TDati dati(&reference, g_program);
-        DocumentFile file(dati, messages, progress);
-        fillIn(dati);
+        HeadlessDocument doc(g_program);
+        fillIn(doc.dati);
         const QString path = dir.filePath(QString::fromLatin1(name));
-        file.Salva(path, true);
+        doc.document.Salva(path, true);
         return path;
     };
     g_document = write("grande.DCX", [](TDati &d) { fill(d); });

@@ -8,12 +8,10 @@
 // the pages or more than that, and the size of the PDF ("bytes"), which
 // certified e-mail limits.
 
-#include "docfile/Document.h"
-#include "docfile/Progress.h"
+#include "docfile/HeadlessDocument.h"
 #include "document/TDati.h"
 #include "print/ControlloStampa.h"
 #include "print/StampaDocumento.h"
-#include "util/Dialogs.h"
 
 #include "BenchSupport.h"
 
@@ -31,12 +29,9 @@ namespace {
 
 QString g_dir; // scratch folder: program folder, temporary folder, results
 
-struct Document
+struct Document : HeadlessDocument
 {
-    CollectingDialogs referenceMessages, messages;
-    NullProgress progress;
-    TDati dati{&referenceMessages, g_dir + QStringLiteral("/program")};
-    DocumentFile file{dati, messages, progress};
+    Document() : HeadlessDocument(g_dir + QStringLiteral("/program")) {}
 };
 
 void addRows(TDati &d, int materials, int reportLines)
@@ -94,7 +89,7 @@ void run(benchmark::State &state, TDati &dati, const print::OpzioniStampa &opzio
 void BM_PrintWorkshop(benchmark::State &state)
 {
     Document doc;
-    if (!doc.file.Apri(QStringLiteral(VX9_SOURCE_DIR "/examples/Officina_FV.DCX"))) {
+    if (!doc.document.Apri(QStringLiteral(VX9_SOURCE_DIR "/examples/Officina_FV.DCX"))) {
         state.SkipWithError("esempio non leggibile");
         return;
     }
@@ -129,7 +124,7 @@ void BM_CheckBeforePrinting(benchmark::State &state)
 {
     Document doc;
     if (state.range(0) == 0) {
-        if (!doc.file.Apri(QStringLiteral(VX9_SOURCE_DIR "/examples/Officina_FV.DCX"))) {
+        if (!doc.document.Apri(QStringLiteral(VX9_SOURCE_DIR "/examples/Officina_FV.DCX"))) {
             state.SkipWithError("esempio non leggibile");
             return;
         }

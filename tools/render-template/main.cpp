@@ -2,12 +2,9 @@
 // people who write the template: a PDF and a picture of every page, or the
 // template's error with its line.
 
-#include "docfile/Document.h"
-#include "docfile/Progress.h"
-#include "document/TDati.h"
+#include "docfile/HeadlessDocument.h"
 #include "print/StampaDocumento.h"
 #include "report/Report.h"
-#include "util/Dialogs.h"
 #include "util/Error.h"
 
 #include <QFileInfo>
@@ -22,25 +19,6 @@ void say(FILE *to, const QString &text)
 {
     const QByteArray bytes = text.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-}
-
-// One print row copied by name from the document row it prints.
-void copyRow(MemTable &from, MemTable &to, const QString &copiaPer)
-{
-    if (!to.isActive())
-        to.open();
-    to.emptyTable();
-    if (!from.isActive() || from.recordCount() == 0)
-        return;
-    to.append();
-    for (const FieldDef &def : to.fields()) {
-        if (!def.isStored() || !from.hasField(def.name) || def.type == FieldType::AutoInc)
-            continue;
-        to.field(def.name).setValue(from.field(def.name).value());
-    }
-    if (to.hasField(QStringLiteral("CopiaPer")))
-        to.field(QStringLiteral("CopiaPer")).setString(copiaPer);
-    to.post();
 }
 
 } // namespace
@@ -66,23 +44,21 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    CollectingDialogs referenceMessages, messages;
-    NullProgress progress;
-    TDati dati(&referenceMessages);
-    DocumentFile document(dati, messages, progress);
-    const bool read = document.Apri(QFileInfo(documentPath).absoluteFilePath());
-    for (const QString &m : messages.messages)
+    HeadlessDocument document;
+    const bool read = document.read(documentPath);
+    for (const QString &m : document.messages.messages)
         say(stderr, m);
     if (!read)
         return 1;
+    TDati &dati = document.dati;
 
     try {
-        for (MemTable *t : {&dati.TFrontespizio, &dati.TDico, &dati.TRispondenza, &dati.TMateriale,
-                            &dati.TArticoliNota, &dati.TQuadri})
-            if (t->isEditing())
-                t->storePending();
-        copyRow(dati.TDico, dati.PrintDico, QStringLiteral("Committente"));
-        copyRow(dati.TRispondenza, dati.PrintRispondenza, QString());
+        // The rows the print reads, as the print command fills them for the
+        // customer's copy; every section shows, whatever the cover says.
+        print::StampaDocumento stampa(dati);
+        stampa.PostaModifiche();
+        stampa.PreparaDico(QStringLiteral("Committente"));
+        stampa.PreparaRispondenza();
         dati.ConvertiRelazioni();
         for (const QString &name : report.sectionNames())
             report.setSectionVisible(name, true);
