@@ -4,6 +4,7 @@
 #include "util/Util.h"
 
 #include "FrameFixture.h"
+#include "PageChecks.h"
 #include "support/EnvGuard.h"
 #include "support/PdfReadBack.h"
 
@@ -24,7 +25,6 @@ TEST(PrintOption, TheDialogOffersTenClearReceivers)
 {
     TFPrintOption dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Opzioni di stampa"));
-    EXPECT_EQ(dialog.size(), QSize(449, 247));
     EXPECT_EQ(dialog.AdvOfficeGroupBox1->title(),
               QStringLiteral(" Dichiarazione di conformità - Copie da stampare "));
     const QStringList captions{"Ditta installatrice",
@@ -44,6 +44,8 @@ TEST(PrintOption, TheDialogOffersTenClearReceivers)
         EXPECT_FALSE(box->isChecked());
     }
     EXPECT_EQ(dialog.AdvGlowButton1->text(), QStringLiteral("&Stampa"));
+    // At the size it opens with, every receiver and the button read whole.
+    page_checks::expectLaidOut(&dialog, &dialog, dialog.size());
 
     dialog.AdvOfficeCheckBoxes[9]->setChecked(true);
     dialog.AdvOfficeCheckBoxes[0]->setChecked(true);

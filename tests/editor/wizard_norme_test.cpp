@@ -104,8 +104,8 @@ TEST_F(WizardNorme, WindowStepsAndButtonsReadAsTheInstallerExpects)
 {
     TFWizardNorme w(norme);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Wizard norme"));
-    EXPECT_EQ(w.minimumSize(), QSize(634, 350));
-    EXPECT_EQ(w.maximumSize(), QSize(634, 350));
+    w.resize(900, 600);
+    EXPECT_EQ(w.size(), QSize(634, 350)) << "the window keeps its size";
     EXPECT_FALSE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                                     Qt::WindowContextHelpButtonHint));
     EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);

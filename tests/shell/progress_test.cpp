@@ -35,11 +35,12 @@ TEST(Progress, WindowBeforeItIsShown)
 {
     TFProgress p;
     EXPECT_EQ(p.windowTitle(), QStringLiteral("Progress..."));
-    EXPECT_EQ(p.size(), QSize(355, 59));
     EXPECT_TRUE(p.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(p.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_FALSE(p.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
-    EXPECT_EQ(p.AdvProgressBar1->width(), 338);
+    // The bar spans the window, whole inside it.
+    EXPECT_TRUE(p.rect().contains(p.AdvProgressBar1->geometry()));
+    EXPECT_GT(p.AdvProgressBar1->width(), p.width() * 9 / 10);
     EXPECT_FALSE(p.isVisible());
 }
 
