@@ -6,6 +6,7 @@
 #include "support/RichLines.h"
 
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -16,167 +17,6 @@ const QString kConformita = QStringLiteral("Dichiarazione_di_conformita");
 const QString kLegenda = QStringLiteral("Dichiarazione_di_conforimita_Legenda");
 const QString kPerito = QStringLiteral("Dichiarazione_di_rispondenza_perito");
 const QString kIngegnere = QStringLiteral("Dichiarazione_di_rispondenza_ingegnere");
-
-const QString kNota = QStringLiteral(
-    "Nota - Per gli impianti a gas specificare il tipo di gas distribuito: canalizzato della "
-    "1° - 2° - 3° famiglia; GPL da recipienti mobili; GPL da serbatoio fisso. Per gli impianti "
-    "elettrici specificare la potenza massima impegnabile.");
-const QString kSottoLaPropria = QStringLiteral(
-    "Sotto la propria responsabilità che l'impianto è stato realizzato in modo conforme alla "
-    "regola dell'arte, secondo quanto previsto dall'art. 6, tenuto conto delle condizioni di "
-    "esercizio e degli usi a cui è destinato l'edificio, avendo in particolare:");
-const QString kControllato = QStringLiteral(
-    " Controllato l'impianto ai fini della sicurezza e funzionalità con esito positivo, avendo "
-    "eseguito le verifiche richieste dalle norme e dalle disposizioni di legge");
-const QString kDeclina = QStringLiteral(
-    "ogni responsabilità per sinistri a persone o a cose derivanti da manomissione "
-    "dell'impianto da parte di terzi ovvero da carenze di manutenzione o riparazione.");
-const QString kRicevuta = QStringLiteral(
-    "Il sottoscritto committente dei lavori cui si riferisce la presente dichiarazione di "
-    "conformità dichiara di aver ricevuto le copie di sua competenza corredate di tutti gli "
-    "allegati obbligatori in essa indicati.");
-
-// Every fixed text of a form, as many times as the form prints it.
-const QStringList kTestiConformita = {
-    "DICHIARAZIONE DI CONFORMITA' DELL'IMPIANTO ALLA REGOLA DELL'ARTE",
-    "(DM 22/01/2008 n. 37)",
-    "Il sottoscritto",
-    "titolare o legale rappresentante dell'impresa (ragione sociale)",
-    "Operante nel settore",
-    "Con sede in",
-    "n.",
-    "comune",
-    "(prov. ",
-    ") tel.",
-    "part. IVA n.",
-    "n.",
-    "n.",
-    "Esecutrice dell'impianto (descrizione schematica)",
-    "Inteso come :",
-    " Nuovo impianto",
-    " Trasformazione",
-    " Ampliamento",
-    " Manutenzione straordinaria",
-    " Altro (1)",
-    kNota,
-    "Commissionato da:",
-    "installato nei locali siti nel comune di",
-    "(prov. ",
-    ")",
-    "di proprietà di (nome, cognome o ragione sociale",
-    "e indirizzo)",
-    "in edificio adibito ad uso:",
-    " Industriale",
-    " Civile",
-    " Commercio",
-    " Altri usi",
-    "DICHIARA",
-    kSottoLaPropria,
-    " Rispettato il progetto redatto ai sensi dell'art. 5 da (2)",
-    " Seguito la norma tecnica applicabile all'impiego (3) :",
-    " Installato componenti e materiali adatti al luogo di installazione (art. 5 e 6)",
-    kControllato,
-    "Allegati obbligatori",
-    " Progetto ai sensi degli articoli 5 e 7 (4)",
-    " Relazione con tipologie dei materiali utilizzati (5)",
-    " Schema di impianto realizzato (6)",
-    " Riferimento a dichiarazioni di conformità precedenti o parziali già esistenti (7)",
-    " Copia del certificato di riconoscimento dei requisiti tecnico professionali",
-    " Attestazione di conformità per impianto realizzato con materiali o sistemi non "
-    "normalizzati (8)",
-    "Allegati facoltativi (9)",
-    "(1)",
-    "(2)",
-    "DECLINA",
-    kDeclina,
-    "Data:",
-    "Il responsabile tecnico",
-    "Il dichiarante",
-    "AVVERTENZE PER IL COMMITTENTE: responsabilità del committente o del proprietario, art. 8 "
-    "(10)",
-    kRicevuta,
-    "Firma per ricevuta",
-    "Copia per",
-    "Dichiarazione di conformità",
-    "Pagina",
-    "di",
-};
-
-const QStringList kTestiComuni = {
-    "DICHIARAZIONE DI RISPONDENZA DELL'IMPIANTO",
-    "ai sensi del decreto 22 gennaio 2008 n. 37, art. 7",
-    "Il sottoscritto",
-    "in esito a sopralluogo ed accertamenti dell'impianto (descrizione schematica) elettrico "
-    "inteso come:",
-    " Intero impianto",
-    " Trasformazione",
-    " Ampliamento",
-    " Manutenzione straordinaria",
-    "installato nei locali siti nel comune di",
-    "(prov. ",
-    ")",
-    "di proprietà di (nome, cognome o ragione sociale e indirizzo)",
-    "in edificio adibito ad uso:",
-    " Industriale",
-    " Civile",
-    " Commercio",
-    " Altri usi",
-    "a seguito della richiesta di : ",
-    "DICHIARA",
-    "Sotto la propria personale responsabilità, la rispondenza dell'impianto secondo quanto "
-    "previsto dall'art. 7 del DM 37/08, tenuto conto delle condizioni di esercizio e degli usi a "
-    "cui è destinato l'edificio.",
-    "Allegati",
-    " dichiarazione di conformità dell'impresa installatrice relativa agli interventi effettuati "
-    "per adeguare l'impianto",
-    " relazione tecnica sul complesso dei controlli effettuati per dichiarare la rispondenza "
-    "dell'impianto",
-    "DECLINA",
-    "ogni responsabilità per sinistri a persone o a cose derivanti da manomissione "
-    "dell'impianto da parte di terzi ovvero da carenze di manutenzione o riparazione in data "
-    "successiva a quella di emissione della presente dichiarazione.",
-    "Data:",
-    "Dichiarazione di rispondenza",
-    "Pagina",
-    "di",
-};
-
-const QStringList kTestiPerito =
-    kTestiComuni + QStringList{"Il professionista"} +
-    QStringList{
-        "professionista iscritto all'albo professionale per le specifiche",
-        "competenze tecniche richieste, che ha esercitato per almeno cinque anni nel settore "
-        "impiantistico a cui si riferisce la presente",
-        "dichiarazione, iscritto all'albo professionale",
-        "della provincia di",
-        "numero di iscrizione",
-        "data di iscrizione",
-        "con studio professionale in",
-        "comune di",
-        "(prov. ",
-        ")",
-        "tel.",
-        "part. IVA n.",
-    };
-
-const QStringList kTestiIngegnere =
-    kTestiComuni + QStringList{"Il responsabile tecnico dell'impresa installatrice"} +
-    QStringList{
-        "che ricopre da almeno cinque anni il ruolo di responsabile",
-        "tecnico di una impresa abilitata nel settore impiantistico a cui si riferisce la presente "
-        "dichiarazione, ed è attualmente il",
-        "responsabile tecnico dell'impresa installatrice",
-        "operante nel settore Elettrico, con sede in",
-        "comune di",
-        "(prov. ",
-        ")",
-        "tel.",
-        "part. IVA n.",
-        " iscritta nel registro delle imprese (d.P.R. 7/12/1995, n. 581) della Camera C.I.A.A di",
-        "n.",
-        " iscritta all'albo Provinciale delle imprese artigiane (l.8/8/1985, n. 443) di",
-        "n.",
-    };
 
 // The values each form sets on its lines, and its check boxes.
 const QStringList kCampiConformita = {
@@ -213,19 +53,44 @@ struct Modulo
 {
     const char *sezione;
     const char *tabella;
-    const QStringList *testi;
     const QStringList *campi;
     QStringList check;
 };
 
 const Modulo kModuli[] = {
-    {"Dichiarazione_di_conformita", "PrintDico", &kTestiConformita, &kCampiConformita,
-     kCheckConformita},
-    {"Dichiarazione_di_rispondenza_perito", "PrintRispondenza", &kTestiPerito, &kCampiPerito,
-     kCheckComuni},
-    {"Dichiarazione_di_rispondenza_ingegnere", "PrintRispondenza", &kTestiIngegnere,
-     &kCampiIngegnere, kCheckComuni + QStringList{"CIAA", "Albo"}},
+    {"Dichiarazione_di_conformita", "PrintDico", &kCampiConformita, kCheckConformita},
+    {"Dichiarazione_di_rispondenza_perito", "PrintRispondenza", &kCampiPerito, kCheckComuni},
+    {"Dichiarazione_di_rispondenza_ingegnere", "PrintRispondenza", &kCampiIngegnere,
+     kCheckComuni + QStringList{"CIAA", "Albo"}},
 };
+
+// The reviewed text of each form: every fixed text the page prints, one a
+// line, in the order of the template, as the paper shows it (a wrapped text
+// joined again). A change of wording shows as a change of this file;
+// VX9_UPDATE_GOLDEN=1 writes the file from the current layout for review.
+QString goldenPath(const char *sezione)
+{
+    return QStringLiteral(VX9_SOURCE_DIR "/tests/print/golden/%1.txt").arg(QLatin1String(sezione));
+}
+
+// The fixed texts of a page: each object of the template that prints a
+// fixed text, its lines joined.
+QStringList fixedTexts(const LaidOutPage &page)
+{
+    QStringList out;
+    const DrawItem *previous = nullptr;
+    for (const DrawItem &item : page.items) {
+        if (item.kind != DrawItem::Text || item.source.startsWith(u'@'))
+            continue;
+        if (previous && previous->templateLine == item.templateLine &&
+            previous->source == item.source)
+            out.last() += u' ' + item.text.trimmed();
+        else
+            out << item.text.trimmed();
+        previous = &item;
+    }
+    return out;
+}
 
 // The lines a source printed on a page, joined as one text.
 QString printed(const LaidOutPage &page, const QString &source)
@@ -282,24 +147,24 @@ struct FormsTest : PrintFixture
 TEST_F(FormsTest, EveryFixedTextOnceInFullAndEveryBoxEmptyWhenNothingIsTicked)
 {
     fill();
+    const bool update = qEnvironmentVariableIsSet("VX9_UPDATE_GOLDEN");
     for (const Modulo &m : kModuli) {
         SCOPED_TRACE(m.sezione);
         const LaidOutPage &p = page(QString::fromLatin1(m.sezione));
-        QSet<QString> seen;
-        for (const QString &testo : *m.testi) {
-            if (seen.contains(testo))
-                continue;
-            seen << testo;
-            SCOPED_TRACE(testo.toStdString());
-            const int times = m.testi->count(testo);
-            const auto items = itemsFrom(p, testo);
-            if (times == 1)
-                EXPECT_EQ(printed(p, testo), testo.trimmed());
-            else
-                EXPECT_EQ(items.size(), times);
-            for (const DrawItem *item : items) {
-                EXPECT_EQ(item->kind, DrawItem::Text);
-                EXPECT_FALSE(item->cut);
+        const QStringList texts = fixedTexts(p);
+        QFile golden(goldenPath(m.sezione));
+        if (update) {
+            ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            golden.write((texts.join(u'\n') + u'\n').toUtf8());
+            golden.close();
+        }
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+        const QStringList reviewed =
+            QString::fromUtf8(golden.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(texts, reviewed);
+        for (const DrawItem &item : p.items) {
+            if (item.kind == DrawItem::Text && !item.source.startsWith(u'@')) {
+                EXPECT_FALSE(item.cut) << item.text.toStdString();
             }
         }
         QStringList checks;
@@ -434,12 +299,23 @@ TEST_F(FormsTest, EveryValueAtItsFullSizeIsPrintedWholeOrTold)
 
 TEST_F(FormsTest, LongFixedTextsWrap)
 {
+    // The five paragraphs of the declaration (the note on gas, "Sotto la
+    // propria responsabilità...", "Controllato l'impianto...", "ogni
+    // responsabilità..." and the receipt) go on several lines, never cut.
     fill();
     const LaidOutPage &p = page(kConformita);
-    for (const QString &testo : {kNota, kSottoLaPropria, kControllato, kDeclina, kRicevuta}) {
-        EXPECT_GE(itemsFrom(p, testo).size(), 2) << testo.toStdString();
-        EXPECT_EQ(printed(p, testo), testo.trimmed());
+    QMap<QPair<int, QString>, int> lines; // template object -> its printed lines
+    for (const DrawItem &item : p.items)
+        if (item.kind == DrawItem::Text && !item.source.startsWith(u'@'))
+            ++lines[{item.templateLine, item.source}];
+    int paragraphs = 0;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+        if (it.key().second.size() < 120)
+            continue;
+        ++paragraphs;
+        EXPECT_GE(it.value(), 2) << it.key().second.toStdString();
     }
+    EXPECT_EQ(paragraphs, 5);
 }
 
 TEST_F(FormsTest, ACopyWithoutReceiverPrintsCopiaPerWithNothingAfterIt)
