@@ -150,6 +150,7 @@ TEST_F(CompanionReply, TheTextEndsAtTheFirstZeroByte)
 
 struct UseCase
 {
+    const char *name;
     const char *tipoImpianto;
     const char *flag;
 };
@@ -183,10 +184,12 @@ TEST_P(DeclarationUse, ReplacesTheRecordAndSetsExactlyOneUseFlag)
 }
 
 INSTANTIATE_TEST_SUITE_P(Uses, DeclarationUse,
-                         ::testing::Values(UseCase{"Civile", "Civile"},
-                                           UseCase{"Industriale", "Industriale"},
-                                           UseCase{"Commercio", "Commercio"},
-                                           UseCase{"civile", "AltriUsi"}, UseCase{"", "AltriUsi"}));
+                         ::testing::Values(UseCase{"Civile", "Civile", "Civile"},
+                                           UseCase{"Industriale", "Industriale", "Industriale"},
+                                           UseCase{"Commercio", "Commercio", "Commercio"},
+                                           UseCase{"OtherCaseIsAnotherUse", "civile", "AltriUsi"},
+                                           UseCase{"NoUseIsAnotherUse", "", "AltriUsi"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CompanionReply, OtherKindsAreIgnored)
 {

@@ -200,6 +200,7 @@ TEST(CsvFormat, DefinitionsAndHeaderOnlyGiveAnEmptyTable)
 
 struct ValueCase
 {
+    const char *name;
     const char *dataLine;
     const char *expectedA; // "(null)" for null
     bool expectedB;
@@ -227,17 +228,19 @@ TEST_P(CsvValues, ReadLikeTheCompanionWritesThem)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CsvValues,
-    ::testing::Values(ValueCase{"\"\",\"True\",", "", true},    // quoted empty is empty text
-                      ValueCase{",\"True\",", "(null)", true},  // nothing is null
-                      ValueCase{"\"x\",\"true\",", "x", false}, // only "True" is true
-                      ValueCase{"\"x\",\"\",", "x", false},
-                      ValueCase{"\"abcdefghijklmno\",,", "abcdefghij", false}, // cut to size
-                      ValueCase{"\"a%%b%c%n\",", "a%b\r\n", false},
-                      ValueCase{"\"50%\",", "50", false}, // a lone final escape is dropped
-                      ValueCase{"\"a\"\"b\"\"\",", "a\"b\"", false},
-                      ValueCase{"\"x\",\"True\",\"ignored\",\"too\",", "x", true},
-                      ValueCase{"\"è\xff\",", "è\xEF\xBF\xBD", false}, // malformed UTF-8
-                      ValueCase{"\"x\",\"True\"", "x", true}));        // no final comma
+    ::testing::Values(ValueCase{"QuotedEmptyIsEmptyText", "\"\",\"True\",", "", true},
+                      ValueCase{"NothingIsNull", ",\"True\",", "(null)", true},
+                      ValueCase{"LowerCaseTrueIsFalse", "\"x\",\"true\",", "x", false},
+                      ValueCase{"EmptyBooleanIsFalse", "\"x\",\"\",", "x", false},
+                      ValueCase{"TextCutToSize", "\"abcdefghijklmno\",,", "abcdefghij", false},
+                      ValueCase{"Escapes", "\"a%%b%c%n\",", "a%b\r\n", false},
+                      ValueCase{"LoneFinalEscapeIsDropped", "\"50%\",", "50", false},
+                      ValueCase{"DoubledQuotes", "\"a\"\"b\"\"\",", "a\"b\"", false},
+                      ValueCase{"ExtraColumnsIgnored", "\"x\",\"True\",\"ignored\",\"too\",", "x",
+                                true},
+                      ValueCase{"MalformedUtf8", "\"è\xff\",", "è\xEF\xBF\xBD", false},
+                      ValueCase{"NoFinalComma", "\"x\",\"True\"", "x", true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CsvFormat, HeaderMatchesFieldsRegardlessOfCaseAndSkipsUnknownColumns)
 {

@@ -14,6 +14,7 @@ using test::PlatformTest;
 
 struct NameCase
 {
+    const char *label;
     QByteArray name;
     const char *fileName;
 };
@@ -34,13 +35,15 @@ TEST_P(LockFileNameTest, KeepsSafeCharactersAndEscapesTheRest)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LockFileNameTest,
-    ::testing::Values(NameCase{"A15BFA18-5C8B-469F-8EDF-89EB06BAC5D1",
+    ::testing::Values(NameCase{"Guid", "A15BFA18-5C8B-469F-8EDF-89EB06BAC5D1",
                                "mutex-A15BFA18-5C8B-469F-8EDF-89EB06BAC5D1"},
-                      NameCase{"../../etc/x", "mutex-_2E_2E_2F_2E_2E_2Fetc_2Fx"},
-                      NameCase{"Global\\a b", "mutex-Global_5Ca_20b"},
+                      NameCase{"PathSeparators", "../../etc/x", "mutex-_2E_2E_2F_2E_2E_2Fetc_2Fx"},
+                      NameCase{"BackslashAndBlank", "Global\\a b", "mutex-Global_5Ca_20b"},
                       // The escape character itself is escaped, so "_2F" and "/" differ.
-                      NameCase{"_2F", "mutex-_5F2F"},
-                      NameCase{QByteArray("\xE8\0", 2), "mutex-_E8_00"}, NameCase{"", "mutex-"}));
+                      NameCase{"EscapeCharacter", "_2F", "mutex-_5F2F"},
+                      NameCase{"HighAndNulBytes", QByteArray("\xE8\0", 2), "mutex-_E8_00"},
+                      NameCase{"Empty", "", "mutex-"}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST(LockFileName, LongNamesUseTheirDigest)
 {

@@ -34,6 +34,7 @@ protected:
 
 struct ReadCase
 {
+    const char *name;
     const char *section;
     const char *key;
     const char *expected; // "<default>" when the default comes back
@@ -70,17 +71,22 @@ TEST_P(IniFileRead, FindsValueOrDefault)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IniFileRead,
-    ::testing::Values(ReadCase{"Dico", "RagioneSociale", "Rossi, Bianchi & C. s.n.c."},
-                      ReadCase{"DICO", "ragionesociale", "Rossi, Bianchi & C. s.n.c."},
-                      ReadCase{"Dico", "Settore", "elettrico"}, ReadCase{"Dico", "CIAA", "S"},
-                      ReadCase{"Dico", "Citato", "\"tra virgolette\""},
-                      ReadCase{"Dico", "Vuoto", ""}, ReadCase{"Dico", "SoloChiave", "<default>"},
-                      ReadCase{"Dico", "Doppio", "primo"},
-                      ReadCase{"Dico", "Mancante", "<default>"},
-                      ReadCase{"Dico", "Altro", "<default>"}, // only the first section counts
-                      ReadCase{"Logo", "File", "C:\\a=b.bmp"},
-                      ReadCase{"Finale", "Ultima", "senza a capo"},
-                      ReadCase{"Assente", "CIAA", "<default>"}, ReadCase{"Dico", "", "<default>"}));
+    ::testing::Values(
+        ReadCase{"Value", "Dico", "RagioneSociale", "Rossi, Bianchi & C. s.n.c."},
+        ReadCase{"NamesInAnyCase", "DICO", "ragionesociale", "Rossi, Bianchi & C. s.n.c."},
+        ReadCase{"BlanksAroundKeyAndValue", "Dico", "Settore", "elettrico"},
+        ReadCase{"OneLetter", "Dico", "CIAA", "S"},
+        ReadCase{"QuotesKept", "Dico", "Citato", "\"tra virgolette\""},
+        ReadCase{"EmptyValue", "Dico", "Vuoto", ""},
+        ReadCase{"KeyWithoutEqualsSign", "Dico", "SoloChiave", "<default>"},
+        ReadCase{"FirstOfTwoKeys", "Dico", "Doppio", "primo"},
+        ReadCase{"MissingKey", "Dico", "Mancante", "<default>"},
+        ReadCase{"OnlyTheFirstSectionCounts", "Dico", "Altro", "<default>"},
+        ReadCase{"BlanksInSectionNameAndEqualsInValue", "Logo", "File", "C:\\a=b.bmp"},
+        ReadCase{"LastLineWithoutLineEnd", "Finale", "Ultima", "senza a capo"},
+        ReadCase{"MissingSection", "Assente", "CIAA", "<default>"},
+        ReadCase{"EmptyKey", "Dico", "", "<default>"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, MissingFileReadsDefaults)
 {
