@@ -1,5 +1,7 @@
 #include "memtable/BinFormat.h"
 #include "memtable/MemTable.h"
+#include "support/ErrorOf.h"
+#include "support/FieldDefs.h"
 #include "util/Error.h"
 
 #include <QDateTime>
@@ -9,13 +11,10 @@
 #include <gtest/gtest.h>
 
 using namespace vx9;
+using test::def;
+using test::errorOf;
 
 namespace {
-
-FieldDef def(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef(QString::fromLatin1(name), type, size);
-}
 
 // One field of every value class, a calculated field, options and indexes.
 void makeSample(MemTable &t)
@@ -79,12 +78,7 @@ void makeSample(MemTable &t)
 
 QString loadError(const QByteArray &bytes, MemTable &t)
 {
-    try {
-        LoadTableBinFromBytes(t, bytes, QStringLiteral("Prova.bin"));
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return {};
+    return errorOf([&] { LoadTableBinFromBytes(t, bytes, QStringLiteral("Prova.bin")); });
 }
 
 IndexDef indexOn(const char *name, const char *fields)
@@ -258,18 +252,12 @@ TEST(BinFormat, FilesOnDisk)
     EXPECT_EQ(back.recordCount(), 0);
 
     const QString missing = dir.filePath(QStringLiteral("Manca.bin"));
-    try {
-        LoadTableBin(back, missing);
-        FAIL() << "a missing file must fail";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(missing));
-    }
-    try {
-        SaveTableBin(t, dir.filePath(QStringLiteral("nessuna/cartella/T.bin")));
-        FAIL() << "a file that cannot be written must fail";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Impossibile scrivere il file")));
-    }
+    EXPECT_TRUE(errorOf([&] { LoadTableBin(back, missing); }, "a missing file must fail")
+                    .contains(missing));
+    const QString unwritable = dir.filePath(QStringLiteral("nessuna/cartella/T.bin"));
+    EXPECT_TRUE(
+        errorOf([&] { SaveTableBin(t, unwritable); }, "a file that cannot be written must fail")
+            .startsWith(QStringLiteral("Impossibile scrivere il file")));
 }
 
 TEST(BinFormat, FilesLargerThanTheReadBufferLoadBackAndTheirTruncationsFail)
@@ -305,12 +293,9 @@ TEST(BinFormat, FilesLargerThanTheReadBufferLoadBackAndTheirTruncationsFail)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(whole.left(cut));
         out.close();
-        try {
-            LoadTableBin(back, cutPath);
-            FAIL() << "cut at " << cut;
-        } catch (const Error &e) {
-            EXPECT_TRUE(e.message().contains(cutPath)) << e.message().toStdString();
-        }
+        const QString message =
+            errorOf([&] { LoadTableBin(back, cutPath); }, "cut at " + std::to_string(cut));
+        EXPECT_TRUE(message.contains(cutPath)) << message.toStdString();
         EXPECT_EQ(back.recordCount(), t.recordCount()) << "the table stays as it was";
     }
 }

@@ -1,5 +1,6 @@
 #include "memtable/CsvFormat.h"
 #include "memtable/MemTable.h"
+#include "support/FieldDefs.h"
 #include "support/HeapInUse.h"
 #include "util/Error.h"
 
@@ -7,13 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace vx9;
+using test::def;
 
 namespace {
-
-FieldDef def(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef(QString::fromLatin1(name), type, size);
-}
 
 // Id AutoInc, Descrizione String(200), Flag Boolean, Giorno Date, Nota Memo,
 // Dati Blob; index Idx1 on "Descrizione;Id", case-insensitive.

@@ -1,5 +1,6 @@
 #include "platform/NamedLock.h"
 #include "platform/RuntimeDir.h"
+#include "support/ErrorOf.h"
 #include "util/Error.h"
 
 #include "platform/PlatformTest.h"
@@ -9,6 +10,7 @@
 namespace vx9 {
 namespace {
 
+using test::errorOf;
 using test::Peer;
 using test::PlatformTest;
 
@@ -94,14 +96,9 @@ TEST_F(NamedLockTest, UncreatableFileGivesSystemReason)
 {
     ASSERT_TRUE(QDir().mkpath(runtimeDir() + '/' + NamedLock::fileName("busy")));
     bool exists = false;
-    try {
-        NamedLock::create("busy", exists);
-        ADD_FAILURE() << "a folder taken for a lock file";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Impossibile usare il file di blocco \"%1\": è una cartella.")
-                      .arg(runtimeDir() + '/' + NamedLock::fileName("busy")));
-    }
+    EXPECT_EQ(errorOf([&] { NamedLock::create("busy", exists); }, "a folder taken for a lock file"),
+              QStringLiteral("Impossibile usare il file di blocco \"%1\": è una cartella.")
+                  .arg(runtimeDir() + '/' + NamedLock::fileName("busy")));
 }
 
 // A lock file someone replaced with a link: refused, in the program's words
@@ -111,14 +108,10 @@ TEST_F(NamedLockTest, LinkInPlaceOfTheLockFileIsNamedInTheError)
     const QString path = runtimeDir() + '/' + NamedLock::fileName("linked");
     ASSERT_TRUE(QFile::link(runtimeDir() + "/elsewhere", path));
     bool exists = false;
-    try {
-        NamedLock::create("linked", exists);
-        ADD_FAILURE() << "a link taken for a lock file";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Impossibile usare il file di blocco \"%1\": troppi "
-                                              "livelli di collegamenti simbolici.")
-                                   .arg(path));
-    }
+    EXPECT_EQ(errorOf([&] { NamedLock::create("linked", exists); }, "a link taken for a lock file"),
+              QStringLiteral("Impossibile usare il file di blocco \"%1\": troppi "
+                             "livelli di collegamenti simbolici.")
+                  .arg(path));
 }
 
 } // namespace

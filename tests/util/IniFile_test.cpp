@@ -1,3 +1,4 @@
+#include "support/ErrorOf.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
@@ -12,6 +13,8 @@
 
 namespace vx9 {
 namespace {
+
+using test::errorOf;
 
 class IniFileTest : public ::testing::Test
 {
@@ -183,12 +186,9 @@ TEST_F(IniFileTest, EachCallReadsTheFileAgain)
 void expectUnableToWrite(const QString &path)
 {
     IniFile ini(path);
-    try {
-        ini.writeString("Dico", "Settore", "elettrico");
-        FAIL() << "no error for " << path.toStdString();
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path);
-    }
+    EXPECT_EQ(errorOf([&] { ini.writeString("Dico", "Settore", "elettrico"); },
+                      "no error for " + path.toStdString()),
+              QStringLiteral("Unable to write to ") + path);
 }
 
 TEST_F(IniFileTest, UnwritablePathsReportTheirPath)
@@ -210,12 +210,9 @@ TEST_F(IniFileTest, ReadOnlyFileAndFolderAreNotWritten)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     expectUnableToWrite(path);
     EXPECT_EQ(bytes(), "[Dico]\r\nSettore=vecchio\r\n");
-    try {
-        IniFile(path).writeString("Dico", "Settore", "vecchio");
-        ADD_FAILURE() << "writing the value the file already holds is refused too";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + path);
-    }
+    EXPECT_EQ(errorOf([&] { IniFile(path).writeString("Dico", "Settore", "vecchio"); },
+                      "writing the value the file already holds is refused too"),
+              "Unable to write to " + path);
 
     const QString folder = dir.filePath("solalettura");
     ASSERT_TRUE(QDir().mkdir(folder));

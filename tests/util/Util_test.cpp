@@ -1,4 +1,5 @@
 #include "support/EnvGuard.h"
+#include "support/ErrorOf.h"
 #include "util/DesktopExec.h"
 #include "util/Error.h"
 #include "util/Util.h"
@@ -21,6 +22,7 @@ namespace vx9 {
 namespace {
 
 using test::EnvGuard;
+using test::errorOf;
 
 void touch(const QString &path)
 {
@@ -270,12 +272,8 @@ TEST_F(TempFolderTest, TempDirRefusesFolderOfAnotherUser)
 TEST_F(TempFolderTest, MissingSystemFolderGivesSystemErrorText)
 {
     EnvGuard missing("TMPDIR", root.path() + "/nowhere");
-    try {
-        GetTempFileWithExt(".pdf");
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Il file o la cartella non esiste."));
-    }
+    EXPECT_EQ(errorOf([] { GetTempFileWithExt(".pdf"); }),
+              QStringLiteral("Il file o la cartella non esiste."));
 }
 
 TEST_F(TempFolderTest, TempFileNamesAreFreshWithReservation)
