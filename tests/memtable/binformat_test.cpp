@@ -107,31 +107,11 @@ TEST(BinFormat, LoadsBackEveryValueDefinitionAndIndexUnchanged)
     LoadTableBinFromBytes(back, TableBinBytes(t), QStringLiteral("x.bin"));
 
     ASSERT_EQ(back.fieldCount(), t.fieldCount());
-    for (int i = 0; i < t.fieldCount(); ++i) {
-        const FieldDef &a = t.fields()[i], &b = back.fields()[i];
-        EXPECT_EQ(b.name, a.name);
-        EXPECT_EQ(b.type, a.type);
-        EXPECT_EQ(b.size, a.size);
-        EXPECT_EQ(b.kind, a.kind);
-        EXPECT_EQ(b.displayLabel, a.displayLabel);
-        EXPECT_EQ(b.editMask, a.editMask);
-        EXPECT_EQ(b.displayWidth, a.displayWidth);
-        EXPECT_EQ(b.required, a.required);
-        EXPECT_EQ(b.readOnly, a.readOnly);
-        EXPECT_EQ(b.visible, a.visible);
-        EXPECT_EQ(b.defaultExpression, a.defaultExpression);
-    }
+    for (int i = 0; i < t.fieldCount(); ++i)
+        EXPECT_EQ(back.fields()[i], t.fields()[i]);
     ASSERT_EQ(back.indexDefs().size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        const IndexDef &a = t.indexDefs()[i], &b = back.indexDefs()[i];
-        EXPECT_EQ(b.name, a.name);
-        EXPECT_EQ(b.fields, a.fields);
-        EXPECT_EQ(b.displayName, a.displayName);
-        EXPECT_EQ(b.descending, a.descending);
-        EXPECT_EQ(b.caseInsensitive, a.caseInsensitive);
-        EXPECT_EQ(b.nonMaintained, a.nonMaintained);
-        EXPECT_EQ(b.unique, a.unique);
-    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(back.indexDefs()[i], t.indexDefs()[i]);
 
     ASSERT_EQ(back.recordCount(), t.recordCount());
     EXPECT_EQ(back.autoIncCounter(), 41) << "the counter follows the loaded values";
