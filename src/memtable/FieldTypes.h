@@ -115,6 +115,8 @@ struct FieldDef
     QString displayName() const { return displayLabel.isEmpty() ? name : displayLabel; }
     int effectiveDisplayWidth() const;
     bool isStored() const { return kind == FieldKind::Data || kind == FieldKind::InternalCalc; }
+
+    bool operator==(const FieldDef &) const = default;
 };
 
 struct IndexDef
@@ -126,6 +128,8 @@ struct IndexDef
     bool caseInsensitive = false;
     bool nonMaintained = false;
     bool unique = false;
+
+    bool operator==(const IndexDef &) const = default;
 };
 
 // The text forms of numbers and dates: the machine's regional settings, which

@@ -220,7 +220,9 @@ TEST_P(ExampleDocument, ResavesToTheSameContent)
     EXPECT_EQ(resaved.value(QStringLiteral("tables")).toObject(), tables);
 }
 
+// Named by their files, whose names are valid test names.
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleDocument,
-                         ::testing::Values("Appartamento", "Negozio", "Officina_FV"));
+                         ::testing::Values("Appartamento", "Negozio", "Officina_FV"),
+                         [](const auto &info) { return std::string(info.param); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "document/TDati.h"
+#include "support/ErrorOf.h"
 #include "support/RecordingProgress.h"
 #include "support/TableSnapshot.h"
 #include "util/Dialogs.h"
@@ -41,6 +42,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+using test::errorOf;
 using test::snapshot;
 
 std::string describe(const QVariant &v)
@@ -339,16 +341,12 @@ TEST_F(DocumentFileTest, FailedSaveReportsTheSystemReasonAndChangesNothing)
     Doc doc(programDir);
     doc.dati->Modificato = true;
     const QString target = path("missing-folder/doc.DCX");
-    try {
-        doc.file->Salva(target, true);
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Impossibile salvare il file ") + target +
-                                           QStringLiteral(": ")))
-            << qPrintable(e.message());
-        EXPECT_TRUE(e.message().endsWith(QStringLiteral(": il file o la cartella non esiste")))
-            << qPrintable(e.message());
-    }
+    const QString message = errorOf([&] { doc.file->Salva(target, true); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Impossibile salvare il file ") + target +
+                                   QStringLiteral(": ")))
+        << qPrintable(message);
+    EXPECT_TRUE(message.endsWith(QStringLiteral(": il file o la cartella non esiste")))
+        << qPrintable(message);
     EXPECT_FALSE(doc.progress.visibile);
     EXPECT_EQ(doc.file->NomeFile(), DocumentFile::SenzaNome());
     EXPECT_TRUE(doc.file->Modificato());
@@ -375,12 +373,7 @@ TEST_F(DocumentFileTest, WriteFailureHalfwayLeavesThePreviousFileIntact)
     rlimit small = old;
     small.rlim_cur = 1 << 20;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    QString message;
-    try {
-        doc.file->Salva(path("doc.DCX"), true);
-    } catch (const Error &e) {
-        message = e.message();
-    }
+    const QString message = errorOf([&] { doc.file->Salva(path("doc.DCX"), true); });
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -403,12 +396,8 @@ TEST_F(DocumentFileTest, RefusedPendingEditStopsTheSaveWithTheRuleMessage)
     // refuses the post.
     doc.dati->TDico.edit();
     ASSERT_TRUE(QDir().mkpath(doc.dati->settingsPath()));
-    try {
-        doc.file->Salva(path("doc.DCX"), true);
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_FALSE(e.message().startsWith(QStringLiteral("Impossibile salvare")));
-    }
+    const QString message = errorOf([&] { doc.file->Salva(path("doc.DCX"), true); });
+    EXPECT_FALSE(message.startsWith(QStringLiteral("Impossibile salvare")));
     EXPECT_EQ(readFile(path("doc.DCX")), before);
     EXPECT_FALSE(doc.progress.visibile);
 }

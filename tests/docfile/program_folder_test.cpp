@@ -102,7 +102,12 @@ TEST_P(DamagedProgramFolder, OpensEverySectionAndTellsOnce)
 INSTANTIATE_TEST_SUITE_P(
     Samples, DamagedProgramFolder,
     ::testing::Combine(::testing::Values("Appartamento", "Negozio", "Officina_FV"),
-                       ::testing::Values(Damage::TemplateMissing, Damage::SettingsNotWritable)));
+                       ::testing::Values(Damage::TemplateMissing, Damage::SettingsNotWritable)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param)) +
+               (std::get<1>(info.param) == Damage::TemplateMissing ? "_TemplateMissing"
+                                                                   : "_SettingsNotWritable");
+    });
 
 TEST(DamagedProgramFolderOutsideLoading, TypingKeepsRefusingThePost)
 {

@@ -1,5 +1,7 @@
 #include "docfile/XML2DataSet.h"
 #include "memtable/MemTable.h"
+#include "support/ErrorOf.h"
+#include "support/FieldDefs.h"
 #include "util/Error.h"
 
 #include <QFile>
@@ -8,13 +10,10 @@
 #include <pugixml.hpp>
 
 using namespace vx9;
+using test::def;
+using test::errorOf;
 
 namespace {
-
-FieldDef def(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef(QString::fromLatin1(name), type, size);
-}
 
 QByteArray fielddef(const char *name, const char *type, int size = 0)
 {
@@ -402,12 +401,9 @@ TEST_F(Reader, ShapesBeyondAnyDeclarationCostNothingOrAreRefused)
     QByteArray rows;
     for (int i = 0; i < 100001; ++i)
         rows += "<row/>";
-    try {
-        read(document(fielddef("A", "string", 10), rows, 100001));
-        ADD_FAILURE() << "100,001 rows read";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Sezione Sezione con più di 100000 righe"));
-    }
+    EXPECT_EQ(errorOf([&] { read(document(fielddef("A", "string", 10), rows, 100001)); },
+                      "100,001 rows read"),
+              QStringLiteral("Sezione Sezione con più di 100000 righe"));
     EXPECT_EQ(value("A").toString(), QStringLiteral("uno"));
 }
 

@@ -1,5 +1,7 @@
 #include "docfile/DatapacketWriter.h"
 #include "memtable/MemTable.h"
+#include "support/ErrorOf.h"
+#include "support/FieldDefs.h"
 #include "util/Error.h"
 
 #include <QBuffer>
@@ -7,13 +9,10 @@
 #include <gtest/gtest.h>
 
 using namespace vx9;
+using test::def;
+using test::errorOf;
 
 namespace {
-
-FieldDef def(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef(QString::fromLatin1(name), type, size);
-}
 
 const QDateTime kWhen(QDate(2024, 3, 7), QTime(9, 5, 3, 7));
 
@@ -288,11 +287,9 @@ TEST(DatapacketWriter, DeviceFailureRaisesWithItsText)
     QBuffer buffer; // opened read-only: every write fails
     buffer.open(QIODevice::ReadOnly);
     DatapacketWriter writer(buffer);
-    try {
+    const QString message = errorOf<WriteError>([&] {
         writer.write(table);
         writer.flush();
-        FAIL() << "no error";
-    } catch (const WriteError &e) {
-        EXPECT_FALSE(e.message().isEmpty());
-    }
+    });
+    EXPECT_FALSE(message.isEmpty());
 }

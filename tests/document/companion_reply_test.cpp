@@ -1,5 +1,6 @@
 #include "document/CompanionReply.h"
 #include "document/TDati.h"
+#include "support/ErrorOf.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 
@@ -12,6 +13,7 @@
 
 using namespace vx9;
 using vx9::test::companionCsv;
+using vx9::test::errorOf;
 using vx9::test::setGeneri;
 
 namespace {
@@ -150,6 +152,7 @@ TEST_F(CompanionReply, TheTextEndsAtTheFirstZeroByte)
 
 struct UseCase
 {
+    const char *name;
     const char *tipoImpianto;
     const char *flag;
 };
@@ -183,10 +186,12 @@ TEST_P(DeclarationUse, ReplacesTheRecordAndSetsExactlyOneUseFlag)
 }
 
 INSTANTIATE_TEST_SUITE_P(Uses, DeclarationUse,
-                         ::testing::Values(UseCase{"Civile", "Civile"},
-                                           UseCase{"Industriale", "Industriale"},
-                                           UseCase{"Commercio", "Commercio"},
-                                           UseCase{"civile", "AltriUsi"}, UseCase{"", "AltriUsi"}));
+                         ::testing::Values(UseCase{"Civile", "Civile", "Civile"},
+                                           UseCase{"Industriale", "Industriale", "Industriale"},
+                                           UseCase{"Commercio", "Commercio", "Commercio"},
+                                           UseCase{"OtherCaseIsAnotherUse", "civile", "AltriUsi"},
+                                           UseCase{"NoUseIsAnotherUse", "", "AltriUsi"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CompanionReply, OtherKindsAreIgnored)
 {
@@ -237,13 +242,9 @@ TEST_F(CompanionReply, AReplyThatCannotBeAppliedLeavesTheDocumentUnchanged)
         const auto before = document();
         const MemTable::State coverState = dati->TFrontespizio.state();
         const QString committente = s(dati->TFrontespizio, "Committente");
-        try {
-            applyCompanionReply(*dati, c.kind, c.data);
-            ADD_FAILURE() << "kind " << c.kind << " applied";
-        } catch (const Error &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message)))
-                << e.message().toStdString();
-        }
+        const QString message = errorOf([&] { applyCompanionReply(*dati, c.kind, c.data); },
+                                        "kind " + std::to_string(c.kind) + " applied");
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
         EXPECT_EQ(document(), before) << "kind " << c.kind;
         EXPECT_EQ(dati->TFrontespizio.state(), coverState);
         EXPECT_EQ(s(dati->TFrontespizio, "Committente"), committente);
@@ -259,13 +260,9 @@ TEST_F(CompanionReply, KindsWithoutTheirColumnsLeaveTheMaterialsListInPlace)
     const auto before = document();
     setGeneri(dati->Generi, {{"CAVO", "Cavo", "", "", ""}}, {"A", "B", "C", "D", "E"});
     const QByteArray reply = companionCsv(kArticoli, {{"CAVO", "Altro", "", "", "", ""}});
-    try {
-        applyCompanionReply(*dati, 2, reply);
-        ADD_FAILURE() << "applied without column F";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("colonna \"F\"")))
-            << e.message().toStdString();
-    }
+    const QString message =
+        errorOf([&] { applyCompanionReply(*dati, 2, reply); }, "applied without column F");
+    EXPECT_TRUE(message.contains(QStringLiteral("colonna \"F\""))) << message.toStdString();
     EXPECT_EQ(document(), before);
 
     // Rows without brand need no kinds at all.

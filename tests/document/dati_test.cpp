@@ -1,4 +1,5 @@
 #include "document/TDati.h"
+#include "support/ErrorOf.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace vx9;
+using test::errorOf;
 
 namespace {
 
@@ -156,12 +158,8 @@ TEST_F(DatiFixture, UnwritableSettingsRefuseThePost)
     ASSERT_TRUE(QDir(dir.path()).mkdir("VX9Dico.ini"));
     dati->TDico.edit();
     dati->TDico.field("Sottoscritto").setString("Mario Rossi");
-    try {
-        dati->TDico.post();
-        FAIL() << "the post must be refused";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + dati->settingsPath());
-    }
+    EXPECT_EQ(errorOf([&] { dati->TDico.post(); }, "the post must be refused"),
+              "Unable to write to " + dati->settingsPath());
     EXPECT_EQ(dati->TDico.state(), MemTable::State::Insert);
     EXPECT_EQ(dati->TDico.field("Sottoscritto").asString(), "Mario Rossi");
     EXPECT_FALSE(dati->Modificato);

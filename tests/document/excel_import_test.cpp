@@ -1,6 +1,8 @@
 #include "document/ExcelImport.h"
 #include "memtable/BinFormat.h"
 #include "memtable/MemTable.h"
+#include "support/ErrorOf.h"
+#include "support/FieldDefs.h"
 #include "util/Error.h"
 
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace vx9;
+using test::def;
+using test::errorOf;
 
 namespace {
 
@@ -18,20 +22,10 @@ QString fixture(const char *name)
     return QStringLiteral(VX9_FIXTURES "/xls/") + QString::fromUtf8(name);
 }
 
-FieldDef def(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef(QString::fromLatin1(name), type, size);
-}
-
 QString importError(const QString &file, MemTable &t, int sheet = 1,
                     const QString &saveBin = QString())
 {
-    try {
-        ImportWorkbook(file, t, 1, false, true, 255, sheet, false, saveBin);
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return {};
+    return errorOf([&] { ImportWorkbook(file, t, 1, false, true, 255, sheet, false, saveBin); });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "document/TDati.h"
+#include "support/ErrorOf.h"
 #include "support/HeapInUse.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
@@ -10,6 +11,7 @@
 #include <memory>
 
 using namespace vx9;
+using test::errorOf;
 
 namespace {
 
@@ -159,13 +161,9 @@ TEST_F(Quadri, AMissingTemplateRefusesThePostAndKeepsTheRecordInEditing)
     dati->TQuadri.append();
     field("TipoQuadro").setInteger(3);
     field("Descrizione").setString(QStringLiteral("Q1"));
-    try {
-        dati->TQuadri.post();
-        FAIL() << "the post must be refused";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(dir.filePath(QStringLiteral("Quadro_potenza.rtf"))))
-            << e.message().toStdString();
-    }
+    const QString message = errorOf([&] { dati->TQuadri.post(); }, "the post must be refused");
+    EXPECT_TRUE(message.contains(dir.filePath(QStringLiteral("Quadro_potenza.rtf"))))
+        << message.toStdString();
     EXPECT_EQ(dati->TQuadri.state(), MemTable::State::Insert);
     EXPECT_EQ(dati->TQuadri.recordCount(), 0);
     EXPECT_EQ(field("DescrizioneQuadro").asString(), QString::fromLatin1(kTitles[3]));

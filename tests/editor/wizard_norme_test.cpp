@@ -320,6 +320,7 @@ TEST_F(PaginaNorme, ACancelledWizardLeavesTheStandardsAlone)
 
 struct Case
 {
+    const char *name;
     const char *before;
     std::optional<Dialogs::Button> reply; // none: nothing is asked
     const char *after;
@@ -353,11 +354,15 @@ TEST_P(PaginaNormeCases, TheChosenStandardsReplaceOrExtendTheLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Esiti, PaginaNormeCases,
-    ::testing::Values(Case{"", std::nullopt, "CEI 64-8;DM 37/08;"},
-                      Case{"   ", std::nullopt, "   CEI 64-8;DM 37/08;"},
-                      Case{"L. 186/68;", Dialogs::Button::No, "L. 186/68;CEI 64-8;DM 37/08;"},
-                      Case{" L. 186/68", Dialogs::Button::No, " L. 186/68CEI 64-8;DM 37/08;"},
-                      Case{"L. 186/68;", Dialogs::Button::Yes, "CEI 64-8;DM 37/08;"}));
+    ::testing::Values(Case{"EmptyLineTakesTheStandards", "", std::nullopt, "CEI 64-8;DM 37/08;"},
+                      Case{"BlankLineIsKeptInFront", "   ", std::nullopt, "   CEI 64-8;DM 37/08;"},
+                      Case{"NoAppendsToTheLine", "L. 186/68;", Dialogs::Button::No,
+                           "L. 186/68;CEI 64-8;DM 37/08;"},
+                      Case{"NoAppendsWithoutAddingASemicolon", " L. 186/68", Dialogs::Button::No,
+                           " L. 186/68CEI 64-8;DM 37/08;"},
+                      Case{"YesReplacesTheLine", "L. 186/68;", Dialogs::Button::Yes,
+                           "CEI 64-8;DM 37/08;"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PaginaNorme, EmptyStandardsEmptyTheLineOnlyWhenReplacing)
 {

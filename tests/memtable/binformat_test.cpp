@@ -1,5 +1,7 @@
 #include "memtable/BinFormat.h"
 #include "memtable/MemTable.h"
+#include "support/ErrorOf.h"
+#include "support/FieldDefs.h"
 #include "util/Error.h"
 
 #include <QDateTime>
@@ -9,13 +11,10 @@
 #include <gtest/gtest.h>
 
 using namespace vx9;
+using test::def;
+using test::errorOf;
 
 namespace {
-
-FieldDef def(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef(QString::fromLatin1(name), type, size);
-}
 
 // One field of every value class, a calculated field, options and indexes.
 void makeSample(MemTable &t)
@@ -79,12 +78,7 @@ void makeSample(MemTable &t)
 
 QString loadError(const QByteArray &bytes, MemTable &t)
 {
-    try {
-        LoadTableBinFromBytes(t, bytes, QStringLiteral("Prova.bin"));
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return {};
+    return errorOf([&] { LoadTableBinFromBytes(t, bytes, QStringLiteral("Prova.bin")); });
 }
 
 IndexDef indexOn(const char *name, const char *fields)
@@ -113,31 +107,11 @@ TEST(BinFormat, LoadsBackEveryValueDefinitionAndIndexUnchanged)
     LoadTableBinFromBytes(back, TableBinBytes(t), QStringLiteral("x.bin"));
 
     ASSERT_EQ(back.fieldCount(), t.fieldCount());
-    for (int i = 0; i < t.fieldCount(); ++i) {
-        const FieldDef &a = t.fields()[i], &b = back.fields()[i];
-        EXPECT_EQ(b.name, a.name);
-        EXPECT_EQ(b.type, a.type);
-        EXPECT_EQ(b.size, a.size);
-        EXPECT_EQ(b.kind, a.kind);
-        EXPECT_EQ(b.displayLabel, a.displayLabel);
-        EXPECT_EQ(b.editMask, a.editMask);
-        EXPECT_EQ(b.displayWidth, a.displayWidth);
-        EXPECT_EQ(b.required, a.required);
-        EXPECT_EQ(b.readOnly, a.readOnly);
-        EXPECT_EQ(b.visible, a.visible);
-        EXPECT_EQ(b.defaultExpression, a.defaultExpression);
-    }
+    for (int i = 0; i < t.fieldCount(); ++i)
+        EXPECT_EQ(back.fields()[i], t.fields()[i]);
     ASSERT_EQ(back.indexDefs().size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        const IndexDef &a = t.indexDefs()[i], &b = back.indexDefs()[i];
-        EXPECT_EQ(b.name, a.name);
-        EXPECT_EQ(b.fields, a.fields);
-        EXPECT_EQ(b.displayName, a.displayName);
-        EXPECT_EQ(b.descending, a.descending);
-        EXPECT_EQ(b.caseInsensitive, a.caseInsensitive);
-        EXPECT_EQ(b.nonMaintained, a.nonMaintained);
-        EXPECT_EQ(b.unique, a.unique);
-    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(back.indexDefs()[i], t.indexDefs()[i]);
 
     ASSERT_EQ(back.recordCount(), t.recordCount());
     EXPECT_EQ(back.autoIncCounter(), 41) << "the counter follows the loaded values";
@@ -258,18 +232,12 @@ TEST(BinFormat, FilesOnDisk)
     EXPECT_EQ(back.recordCount(), 0);
 
     const QString missing = dir.filePath(QStringLiteral("Manca.bin"));
-    try {
-        LoadTableBin(back, missing);
-        FAIL() << "a missing file must fail";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(missing));
-    }
-    try {
-        SaveTableBin(t, dir.filePath(QStringLiteral("nessuna/cartella/T.bin")));
-        FAIL() << "a file that cannot be written must fail";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Impossibile scrivere il file")));
-    }
+    EXPECT_TRUE(errorOf([&] { LoadTableBin(back, missing); }, "a missing file must fail")
+                    .contains(missing));
+    const QString unwritable = dir.filePath(QStringLiteral("nessuna/cartella/T.bin"));
+    EXPECT_TRUE(
+        errorOf([&] { SaveTableBin(t, unwritable); }, "a file that cannot be written must fail")
+            .startsWith(QStringLiteral("Impossibile scrivere il file")));
 }
 
 TEST(BinFormat, FilesLargerThanTheReadBufferLoadBackAndTheirTruncationsFail)
@@ -305,12 +273,9 @@ TEST(BinFormat, FilesLargerThanTheReadBufferLoadBackAndTheirTruncationsFail)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(whole.left(cut));
         out.close();
-        try {
-            LoadTableBin(back, cutPath);
-            FAIL() << "cut at " << cut;
-        } catch (const Error &e) {
-            EXPECT_TRUE(e.message().contains(cutPath)) << e.message().toStdString();
-        }
+        const QString message =
+            errorOf([&] { LoadTableBin(back, cutPath); }, "cut at " + std::to_string(cut));
+        EXPECT_TRUE(message.contains(cutPath)) << message.toStdString();
         EXPECT_EQ(back.recordCount(), t.recordCount()) << "the table stays as it was";
     }
 }

@@ -1,23 +1,11 @@
 #include "memtable/MemTable.h"
+#include "support/FieldDefs.h"
 #include "support/HeapInUse.h"
 
 #include <gtest/gtest.h>
 
 using namespace vx9;
-
-namespace {
-
-FieldDef def(const char *name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data)
-{
-    FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    d.size = size;
-    d.kind = kind;
-    return d;
-}
-
-} // namespace
+using test::def;
 
 TEST(MemTableBulk, AppendRecordsRunsNoEventsAndTheCounterFollows)
 {

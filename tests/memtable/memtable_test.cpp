@@ -1,17 +1,16 @@
 #include "memtable/MemTable.h"
+#include "support/ErrorOf.h"
+#include "support/FieldDefs.h"
 #include "util/Error.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
 using namespace vx9;
+using test::def;
+using test::errorOf;
 
 namespace {
-
-FieldDef def(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef(QString::fromLatin1(name), type, size);
-}
 
 // Id AutoInc, Nome String(5), Ordine LargeInt, Flag Boolean, Giorno Date
 void makeTable(MemTable &t)
@@ -51,14 +50,10 @@ TEST(MemTable, AutoIncStopsAtTheLastThirtyTwoBitNumber)
     t.post();
     add(t, "ultima", 1);
     EXPECT_EQ(t.field("Id").asLargeInt(), 2147483647);
-    try {
-        t.append();
-        ADD_FAILURE() << "numbered past the 32-bit range";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("TQuadri: la numerazione automatica del campo 'Id' è "
-                                              "arrivata al limite (2147483647): impossibile "
-                                              "aggiungere altre righe."));
-    }
+    EXPECT_EQ(errorOf([&] { t.append(); }, "numbered past the 32-bit range"),
+              QStringLiteral("TQuadri: la numerazione automatica del campo 'Id' è "
+                             "arrivata al limite (2147483647): impossibile "
+                             "aggiungere altre righe."));
     EXPECT_EQ(t.state(), MemTable::State::Browse);
     EXPECT_EQ(t.recordCount(), 2);
 }

@@ -1,5 +1,6 @@
 #include "platform/NamedLock.h"
 #include "platform/RuntimeDir.h"
+#include "support/ErrorOf.h"
 #include "util/Error.h"
 
 #include "platform/PlatformTest.h"
@@ -9,11 +10,13 @@
 namespace vx9 {
 namespace {
 
+using test::errorOf;
 using test::Peer;
 using test::PlatformTest;
 
 struct NameCase
 {
+    const char *label;
     QByteArray name;
     const char *fileName;
 };
@@ -34,13 +37,15 @@ TEST_P(LockFileNameTest, KeepsSafeCharactersAndEscapesTheRest)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LockFileNameTest,
-    ::testing::Values(NameCase{"A15BFA18-5C8B-469F-8EDF-89EB06BAC5D1",
+    ::testing::Values(NameCase{"Guid", "A15BFA18-5C8B-469F-8EDF-89EB06BAC5D1",
                                "mutex-A15BFA18-5C8B-469F-8EDF-89EB06BAC5D1"},
-                      NameCase{"../../etc/x", "mutex-_2E_2E_2F_2E_2E_2Fetc_2Fx"},
-                      NameCase{"Global\\a b", "mutex-Global_5Ca_20b"},
+                      NameCase{"PathSeparators", "../../etc/x", "mutex-_2E_2E_2F_2E_2E_2Fetc_2Fx"},
+                      NameCase{"BackslashAndBlank", "Global\\a b", "mutex-Global_5Ca_20b"},
                       // The escape character itself is escaped, so "_2F" and "/" differ.
-                      NameCase{"_2F", "mutex-_5F2F"},
-                      NameCase{QByteArray("\xE8\0", 2), "mutex-_E8_00"}, NameCase{"", "mutex-"}));
+                      NameCase{"EscapeCharacter", "_2F", "mutex-_5F2F"},
+                      NameCase{"HighAndNulBytes", QByteArray("\xE8\0", 2), "mutex-_E8_00"},
+                      NameCase{"Empty", "", "mutex-"}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST(LockFileName, LongNamesUseTheirDigest)
 {
@@ -91,14 +96,9 @@ TEST_F(NamedLockTest, UncreatableFileGivesSystemReason)
 {
     ASSERT_TRUE(QDir().mkpath(runtimeDir() + '/' + NamedLock::fileName("busy")));
     bool exists = false;
-    try {
-        NamedLock::create("busy", exists);
-        ADD_FAILURE() << "a folder taken for a lock file";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Impossibile usare il file di blocco \"%1\": è una cartella.")
-                      .arg(runtimeDir() + '/' + NamedLock::fileName("busy")));
-    }
+    EXPECT_EQ(errorOf([&] { NamedLock::create("busy", exists); }, "a folder taken for a lock file"),
+              QStringLiteral("Impossibile usare il file di blocco \"%1\": è una cartella.")
+                  .arg(runtimeDir() + '/' + NamedLock::fileName("busy")));
 }
 
 // A lock file someone replaced with a link: refused, in the program's words
@@ -108,14 +108,10 @@ TEST_F(NamedLockTest, LinkInPlaceOfTheLockFileIsNamedInTheError)
     const QString path = runtimeDir() + '/' + NamedLock::fileName("linked");
     ASSERT_TRUE(QFile::link(runtimeDir() + "/elsewhere", path));
     bool exists = false;
-    try {
-        NamedLock::create("linked", exists);
-        ADD_FAILURE() << "a link taken for a lock file";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Impossibile usare il file di blocco \"%1\": troppi "
-                                              "livelli di collegamenti simbolici.")
-                                   .arg(path));
-    }
+    EXPECT_EQ(errorOf([&] { NamedLock::create("linked", exists); }, "a link taken for a lock file"),
+              QStringLiteral("Impossibile usare il file di blocco \"%1\": troppi "
+                             "livelli di collegamenti simbolici.")
+                  .arg(path));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/MessageBus.h"
 #include "platform/RuntimeDir.h"
+#include "support/ErrorOf.h"
 #include "util/Error.h"
 
 #include "platform/PlatformTest.h"
@@ -14,6 +15,7 @@ namespace vx9 {
 namespace {
 
 using test::EnvGuard;
+using test::errorOf;
 
 mode_t modeOf(const QString &path)
 {
@@ -66,27 +68,19 @@ TEST_F(RuntimeDirTest, RefusesLinkOrFileAndNamesTheFolder)
             QFile file(folder);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        try {
-            runtimeDir();
-            ADD_FAILURE() << "accepted " << (asLink ? "a link" : "a file");
-        } catch (const Error &e) {
-            EXPECT_TRUE(e.message().contains('"' + folder + '"')) << e.message().toStdString();
-        }
+        const QString message = errorOf([] { runtimeDir(); },
+                                        std::string("accepted ") + (asLink ? "a link" : "a file"));
+        EXPECT_TRUE(message.contains('"' + folder + '"')) << message.toStdString();
     }
 }
 
 TEST_F(RuntimeDirTest, MissingParentGivesSystemReason)
 {
     EnvGuard runtime("XDG_RUNTIME_DIR", root.path() + "/nowhere");
-    try {
-        runtimeDir();
-        ADD_FAILURE() << "created below a missing folder";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Impossibile creare la cartella \"%1\": il file o la cartella non "
-                                 "esiste")
-                      .arg(root.path() + "/nowhere/vx9"));
-    }
+    EXPECT_EQ(errorOf([] { runtimeDir(); }, "created below a missing folder"),
+              QStringLiteral("Impossibile creare la cartella \"%1\": il file o la cartella non "
+                             "esiste")
+                  .arg(root.path() + "/nowhere/vx9"));
 }
 
 // A socket address holds 107 bytes of path: a runtime folder too deep for
@@ -115,15 +109,11 @@ TEST_F(RuntimeDirTest, NoFolderShortEnoughIsAnErrorNamingTheFolder)
     ASSERT_TRUE(QDir().mkpath(deep));
     EnvGuard runtime("XDG_RUNTIME_DIR", deep);
     EnvGuard temporary("TMPDIR", deep);
-    try {
-        busDir();
-        ADD_FAILURE() << "no error";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Impossibile comunicare tra programmi: il percorso "
-                                              "della cartella \"%1\" è troppo lungo per i "
-                                              "canali dei messaggi.")
-                                   .arg(deep + "/vx9"));
-    }
+    EXPECT_EQ(errorOf([] { busDir(); }),
+              QStringLiteral("Impossibile comunicare tra programmi: il percorso "
+                             "della cartella \"%1\" è troppo lungo per i "
+                             "canali dei messaggi.")
+                  .arg(deep + "/vx9"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/BusFrame.h"
 #include "platform/SingleInstance.h"
+#include "support/ErrorOf.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
 
@@ -10,6 +11,7 @@
 namespace vx9 {
 namespace {
 
+using test::errorOf;
 using test::Peer;
 using test::PlatformTest;
 
@@ -123,14 +125,10 @@ TEST_F(SingleInstanceTest, WritesTheHandleIntoTheInstanceFile)
 TEST_F(SingleInstanceTest, UnwritableInstanceFileIsNamedInTheError)
 {
     ASSERT_TRUE(QDir().mkpath(instanceFile()));
-    try {
-        WriteInstanceHandle(instanceFile(), 1234);
-        ADD_FAILURE() << "a folder written as the instance file";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Impossibile scrivere il file di istanza \"%1\": è una cartella.")
-                      .arg(instanceFile()));
-    }
+    EXPECT_EQ(errorOf([&] { WriteInstanceHandle(instanceFile(), 1234); },
+                      "a folder written as the instance file"),
+              QStringLiteral("Impossibile scrivere il file di istanza \"%1\": è una cartella.")
+                  .arg(instanceFile()));
 }
 
 } // namespace

@@ -25,6 +25,7 @@ TEST(Cp1252, EveryByteSurvivesTheRoundTrip)
 
 struct ByteCase
 {
+    const char *name;
     unsigned char byte;
     char16_t unicode;
 };
@@ -43,15 +44,21 @@ TEST_P(Cp1252Byte, DecodesAndEncodes)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Cp1252Byte,
-    ::testing::Values(ByteCase{0x00, 0x0000}, ByteCase{0x41, u'A'}, ByteCase{0x7F, 0x007F},
-                      ByteCase{0x80, u'€'}, ByteCase{0x81, 0x0081}, ByteCase{0x85, u'…'},
-                      ByteCase{0x8D, 0x008D}, ByteCase{0x8F, 0x008F}, ByteCase{0x90, 0x0090},
-                      ByteCase{0x92, u'’'}, ByteCase{0x96, u'–'}, ByteCase{0x9D, 0x009D},
-                      ByteCase{0x9F, u'Ÿ'}, ByteCase{0xA0, 0x00A0}, ByteCase{0xE0, u'à'},
-                      ByteCase{0xE8, u'è'}, ByteCase{0xFF, u'ÿ'}));
+    ::testing::Values(
+        ByteCase{"Nul_0x00", 0x00, 0x0000}, ByteCase{"LetterA_0x41", 0x41, u'A'},
+        ByteCase{"Delete_0x7F", 0x7F, 0x007F}, ByteCase{"Euro_0x80", 0x80, u'€'},
+        ByteCase{"Unassigned_0x81", 0x81, 0x0081}, ByteCase{"Ellipsis_0x85", 0x85, u'…'},
+        ByteCase{"Unassigned_0x8D", 0x8D, 0x008D}, ByteCase{"Unassigned_0x8F", 0x8F, 0x008F},
+        ByteCase{"Unassigned_0x90", 0x90, 0x0090}, ByteCase{"RightQuote_0x92", 0x92, u'’'},
+        ByteCase{"EnDash_0x96", 0x96, u'–'}, ByteCase{"Unassigned_0x9D", 0x9D, 0x009D},
+        ByteCase{"CapitalYDiaeresis_0x9F", 0x9F, u'Ÿ'}, ByteCase{"NoBreakSpace_0xA0", 0xA0, 0x00A0},
+        ByteCase{"AGrave_0xE0", 0xE0, u'à'}, ByteCase{"EGrave_0xE8", 0xE8, u'è'},
+        ByteCase{"YDiaeresis_0xFF", 0xFF, u'ÿ'}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct FilterCase
 {
+    const char *name;
     const char16_t *text;
     const char16_t *filtered;
 };
@@ -71,17 +78,18 @@ TEST_P(Cp1252Outside, BecomesQuestionMark)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Cp1252Outside,
-    ::testing::Values(FilterCase{u"Perché", u"Perché"},    // all held
-                      FilterCase{u"Ā", u"?"},              // Latin Extended-A
-                      FilterCase{u"a\u0080b", u"a?b"},     // C1 control whose byte is €
-                      FilterCase{u"a\u0099b", u"a?b"},     // C1 control whose byte is ™
-                      FilterCase{u"Ωmega", u"?mega"},      // Greek
-                      FilterCase{u"x\U0001F600y", u"x?y"}, // one '?' for a surrogate pair
-                      FilterCase{u"\xD800z", u"?z"},       // lone surrogate
-                      FilterCase{u"", u""},
+    ::testing::Values(FilterCase{"AllHeld", u"Perché", u"Perché"},
+                      FilterCase{"LatinExtendedA", u"Ā", u"?"},
+                      FilterCase{"ControlWhoseByteIsEuro", u"a\u0080b", u"a?b"},
+                      FilterCase{"ControlWhoseByteIsTradeMark", u"a\u0099b", u"a?b"},
+                      FilterCase{"Greek", u"Ωmega", u"?mega"},
+                      FilterCase{"SurrogatePairIsOneMark", u"x\U0001F600y", u"x?y"},
+                      FilterCase{"LoneSurrogate", u"\xD800z", u"?z"}, FilterCase{"Empty", u"", u""},
                       // past the first blocks of sixteen
-                      FilterCase{u"Dichiarazione di conformità \U0001F600 dell'impianto Ω e Œ",
-                                 u"Dichiarazione di conformità ? dell'impianto ? e Œ"}));
+                      FilterCase{"LongTextMixed",
+                                 u"Dichiarazione di conformità \U0001F600 dell'impianto Ω e Œ",
+                                 u"Dichiarazione di conformità ? dell'impianto ? e Œ"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Cp1252, FilterSharesUnchangedText)
 {

@@ -1,3 +1,4 @@
+#include "support/ErrorOf.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
@@ -12,6 +13,8 @@
 
 namespace vx9 {
 namespace {
+
+using test::errorOf;
 
 class IniFileTest : public ::testing::Test
 {
@@ -34,6 +37,7 @@ protected:
 
 struct ReadCase
 {
+    const char *name;
     const char *section;
     const char *key;
     const char *expected; // "<default>" when the default comes back
@@ -70,17 +74,22 @@ TEST_P(IniFileRead, FindsValueOrDefault)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IniFileRead,
-    ::testing::Values(ReadCase{"Dico", "RagioneSociale", "Rossi, Bianchi & C. s.n.c."},
-                      ReadCase{"DICO", "ragionesociale", "Rossi, Bianchi & C. s.n.c."},
-                      ReadCase{"Dico", "Settore", "elettrico"}, ReadCase{"Dico", "CIAA", "S"},
-                      ReadCase{"Dico", "Citato", "\"tra virgolette\""},
-                      ReadCase{"Dico", "Vuoto", ""}, ReadCase{"Dico", "SoloChiave", "<default>"},
-                      ReadCase{"Dico", "Doppio", "primo"},
-                      ReadCase{"Dico", "Mancante", "<default>"},
-                      ReadCase{"Dico", "Altro", "<default>"}, // only the first section counts
-                      ReadCase{"Logo", "File", "C:\\a=b.bmp"},
-                      ReadCase{"Finale", "Ultima", "senza a capo"},
-                      ReadCase{"Assente", "CIAA", "<default>"}, ReadCase{"Dico", "", "<default>"}));
+    ::testing::Values(
+        ReadCase{"Value", "Dico", "RagioneSociale", "Rossi, Bianchi & C. s.n.c."},
+        ReadCase{"NamesInAnyCase", "DICO", "ragionesociale", "Rossi, Bianchi & C. s.n.c."},
+        ReadCase{"BlanksAroundKeyAndValue", "Dico", "Settore", "elettrico"},
+        ReadCase{"OneLetter", "Dico", "CIAA", "S"},
+        ReadCase{"QuotesKept", "Dico", "Citato", "\"tra virgolette\""},
+        ReadCase{"EmptyValue", "Dico", "Vuoto", ""},
+        ReadCase{"KeyWithoutEqualsSign", "Dico", "SoloChiave", "<default>"},
+        ReadCase{"FirstOfTwoKeys", "Dico", "Doppio", "primo"},
+        ReadCase{"MissingKey", "Dico", "Mancante", "<default>"},
+        ReadCase{"OnlyTheFirstSectionCounts", "Dico", "Altro", "<default>"},
+        ReadCase{"BlanksInSectionNameAndEqualsInValue", "Logo", "File", "C:\\a=b.bmp"},
+        ReadCase{"LastLineWithoutLineEnd", "Finale", "Ultima", "senza a capo"},
+        ReadCase{"MissingSection", "Assente", "CIAA", "<default>"},
+        ReadCase{"EmptyKey", "Dico", "", "<default>"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, MissingFileReadsDefaults)
 {
@@ -177,12 +186,9 @@ TEST_F(IniFileTest, EachCallReadsTheFileAgain)
 void expectUnableToWrite(const QString &path)
 {
     IniFile ini(path);
-    try {
-        ini.writeString("Dico", "Settore", "elettrico");
-        FAIL() << "no error for " << path.toStdString();
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path);
-    }
+    EXPECT_EQ(errorOf([&] { ini.writeString("Dico", "Settore", "elettrico"); },
+                      "no error for " + path.toStdString()),
+              QStringLiteral("Unable to write to ") + path);
 }
 
 TEST_F(IniFileTest, UnwritablePathsReportTheirPath)
@@ -204,12 +210,9 @@ TEST_F(IniFileTest, ReadOnlyFileAndFolderAreNotWritten)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     expectUnableToWrite(path);
     EXPECT_EQ(bytes(), "[Dico]\r\nSettore=vecchio\r\n");
-    try {
-        IniFile(path).writeString("Dico", "Settore", "vecchio");
-        ADD_FAILURE() << "writing the value the file already holds is refused too";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + path);
-    }
+    EXPECT_EQ(errorOf([&] { IniFile(path).writeString("Dico", "Settore", "vecchio"); },
+                      "writing the value the file already holds is refused too"),
+              "Unable to write to " + path);
 
     const QString folder = dir.filePath("solalettura");
     ASSERT_TRUE(QDir().mkdir(folder));

@@ -2,6 +2,7 @@
 #include "platform/Folders.h"
 #include "platform/Programs.h"
 #include "support/EnvGuard.h"
+#include "support/ErrorOf.h"
 #include "util/Error.h"
 #include "util/Util.h"
 
@@ -23,6 +24,7 @@ namespace vx9 {
 namespace {
 
 using test::EnvGuard;
+using test::errorOf;
 
 void touch(const QString &path)
 {
@@ -43,6 +45,7 @@ mode_t modeOf(const QString &path)
 
 struct JoinCase
 {
+    const char *name;
     const char *a, *b, *joined;
 };
 
@@ -58,17 +61,22 @@ TEST_P(JoinPathTest, PutsExactlyOneSeparator)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JoinPathTest,
-    ::testing::Values(JoinCase{"/opt/VX9", "Norme.bin", "/opt/VX9/Norme.bin"},
-                      JoinCase{"/opt/VX9/", "/Norme.bin", "/opt/VX9/Norme.bin"},
-                      JoinCase{"/opt/VX9//", "a", "/opt/VX9//a"},
-                      JoinCase{"/opt", "//a", "/opt//a"}, JoinCase{"", "VX9", "/VX9"},
-                      JoinCase{"/opt", "", "/opt/"}, JoinCase{"", "", "/"},
-                      JoinCase{"/", "tmp", "/tmp"}, JoinCase{"a\\", "b", "a\\/b"}));
+    ::testing::Values(JoinCase{"Plain", "/opt/VX9", "Norme.bin", "/opt/VX9/Norme.bin"},
+                      JoinCase{"SeparatorOnBothSides", "/opt/VX9/", "/Norme.bin",
+                               "/opt/VX9/Norme.bin"},
+                      JoinCase{"DoubleSeparatorAtTheEnd", "/opt/VX9//", "a", "/opt/VX9//a"},
+                      JoinCase{"DoubleSeparatorInFront", "/opt", "//a", "/opt//a"},
+                      JoinCase{"EmptyFolder", "", "VX9", "/VX9"},
+                      JoinCase{"EmptyName", "/opt", "", "/opt/"},
+                      JoinCase{"BothEmpty", "", "", "/"}, JoinCase{"Root", "/", "tmp", "/tmp"},
+                      JoinCase{"BackslashIsNoSeparator", "a\\", "b", "a\\/b"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // --- StrToFloatLoose ------------------------------------------------------
 
 struct FloatCase
 {
+    const char *name;
     const char *text;
     long double value;
 };
@@ -85,22 +93,30 @@ TEST_P(StrToFloatLooseTest, ReadsPeoplesNumbers)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StrToFloatLooseTest,
-    ::testing::Values(FloatCase{"1.234,5", 1234.5L}, FloatCase{"1,5", 1.5L},
-                      FloatCase{"1.234", 1.234L}, FloatCase{"12", 12.0L},
-                      FloatCase{"1,234.5", 0.0L}, FloatCase{" 2,50 ", 2.5L},
-                      FloatCase{"\t2,50\r\n", 2.5L}, FloatCase{"", 0.0L}, FloatCase{"   ", 0.0L},
-                      FloatCase{"abc", 0.0L}, FloatCase{"1.000.000,00", 1000000.0L},
-                      FloatCase{"1,000,000", 0.0L}, FloatCase{"-3,25", -3.25L},
-                      FloatCase{"+7", 7.0L}, FloatCase{"1e3", 1000.0L}, FloatCase{"2,5E-1", 0.25L},
-                      FloatCase{",5", 0.5L}, FloatCase{"5.", 5.0L}, FloatCase{".", 0.0L},
-                      FloatCase{"1e", 0.0L}, FloatCase{"12abc", 0.0L}, FloatCase{"1 000", 0.0L},
-                      FloatCase{"0x10", 0.0L}, FloatCase{"inf", 0.0L}, FloatCase{"1e99999", 0.0L},
-                      FloatCase{"١٢", 0.0L}, FloatCase{"0,1", 0.1L}));
+    ::testing::Values(
+        FloatCase{"ThousandsPointAndDecimalComma", "1.234,5", 1234.5L},
+        FloatCase{"DecimalComma", "1,5", 1.5L}, FloatCase{"LonePointIsDecimal", "1.234", 1.234L},
+        FloatCase{"Whole", "12", 12.0L}, FloatCase{"EnglishFormRefused", "1,234.5", 0.0L},
+        FloatCase{"BlanksAround", " 2,50 ", 2.5L},
+        FloatCase{"TabAndLineEndAround", "\t2,50\r\n", 2.5L}, FloatCase{"Empty", "", 0.0L},
+        FloatCase{"OnlyBlanks", "   ", 0.0L}, FloatCase{"Letters", "abc", 0.0L},
+        FloatCase{"SeveralThousandsPoints", "1.000.000,00", 1000000.0L},
+        FloatCase{"SeveralCommasRefused", "1,000,000", 0.0L}, FloatCase{"Minus", "-3,25", -3.25L},
+        FloatCase{"Plus", "+7", 7.0L}, FloatCase{"Exponent", "1e3", 1000.0L},
+        FloatCase{"CommaAndNegativeExponent", "2,5E-1", 0.25L},
+        FloatCase{"NoWholePart", ",5", 0.5L}, FloatCase{"NoFractionDigits", "5.", 5.0L},
+        FloatCase{"LonePoint", ".", 0.0L}, FloatCase{"ExponentWithoutDigits", "1e", 0.0L},
+        FloatCase{"TrailingLetters", "12abc", 0.0L}, FloatCase{"BlankInside", "1 000", 0.0L},
+        FloatCase{"Hexadecimal", "0x10", 0.0L}, FloatCase{"Infinity", "inf", 0.0L},
+        FloatCase{"Overflow", "1e99999", 0.0L}, FloatCase{"ArabicDigits", "١٢", 0.0L},
+        FloatCase{"OneTenth", "0,1", 0.1L}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // --- CapitalizeFirst ------------------------------------------------------
 
 struct CapitalizeCase
 {
+    const char *name;
     const char *text, *expected;
 };
 
@@ -114,19 +130,24 @@ TEST_P(CapitalizeFirstTest, ChangesOnlyAsciiLetters)
     EXPECT_EQ(CapitalizeFirst(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CapitalizeFirstTest,
-                         ::testing::Values(CapitalizeCase{"COPIA", "Copia"}, CapitalizeCase{"", ""},
-                                           CapitalizeCase{"copia", "Copia"},
-                                           CapitalizeCase{"àBC", "àbc"},
-                                           CapitalizeCase{"ÈLLO", "Èllo"},
-                                           CapitalizeCase{"rELAZIONE TECNICA", "Relazione tecnica"},
-                                           CapitalizeCase{"1AB", "1ab"}, CapitalizeCase{"x", "X"},
-                                           CapitalizeCase{"PERCHÉ", "PerchÉ"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CapitalizeFirstTest,
+    ::testing::Values(CapitalizeCase{"UpperCase", "COPIA", "Copia"},
+                      CapitalizeCase{"Empty", "", ""},
+                      CapitalizeCase{"LowerCase", "copia", "Copia"},
+                      CapitalizeCase{"AccentedFirstLetterStaysLower", "àBC", "àbc"},
+                      CapitalizeCase{"AccentedFirstLetterStaysUpper", "ÈLLO", "Èllo"},
+                      CapitalizeCase{"TwoWords", "rELAZIONE TECNICA", "Relazione tecnica"},
+                      CapitalizeCase{"DigitFirst", "1AB", "1ab"},
+                      CapitalizeCase{"OneLetter", "x", "X"},
+                      CapitalizeCase{"AccentedLetterInsideKept", "PERCHÉ", "PerchÉ"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // --- SplitWindowsCommandLine ----------------------------------------------
 
 struct SplitCase
 {
+    const char *name;
     const char *text;
     QStringList arguments;
 };
@@ -143,17 +164,30 @@ TEST_P(SplitTest, FollowsWindowsRules)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitTest,
-    ::testing::Values(
-        SplitCase{"", {}}, SplitCase{"  \t ", {}}, SplitCase{"a b  c", {"a", "b", "c"}},
-        SplitCase{"  a\tb  ", {"a", "b"}}, SplitCase{R"("a b" c)", {"a b", "c"}},
-        SplitCase{R"(-sOutputFile="/tmp/x y/out.jpg" -q)", {"-sOutputFile=/tmp/x y/out.jpg", "-q"}},
-        SplitCase{R"("C:\Program Files\VX9\x.pdf")", {R"(C:\Program Files\VX9\x.pdf)"}},
-        SplitCase{R"(a\\b c\)", {R"(a\\b)", R"(c\)"}}, SplitCase{R"(a\"b)", {R"(a"b)"}},
-        SplitCase{R"(a\\"b c")", {R"(a\b c)"}}, SplitCase{R"(a\\\"b)", {R"(a\"b)"}},
-        SplitCase{R"("dir\\" x)", {R"(dir\)", "x"}}, SplitCase{R"("")", {""}},
-        SplitCase{R"(a "" b)", {"a", "", "b"}}, SplitCase{R"("a""b")", {R"(a"b)"}},
-        SplitCase{R"("a"b)", {"ab"}}, SplitCase{R"("a"""b c)", {R"(a"b c)"}},
-        SplitCase{R"("open arg)", {"open arg"}}, SplitCase{"perché sì", {"perché", "sì"}}));
+    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"OnlyBlanks", "  \t ", {}},
+                      SplitCase{"BlanksSeparate", "a b  c", {"a", "b", "c"}},
+                      SplitCase{"TabSeparatesAndBlanksAroundAreDropped", "  a\tb  ", {"a", "b"}},
+                      SplitCase{"QuotedBlankStaysInTheArgument", R"("a b" c)", {"a b", "c"}},
+                      SplitCase{"QuotesInsideAnArgument",
+                                R"(-sOutputFile="/tmp/x y/out.jpg" -q)",
+                                {"-sOutputFile=/tmp/x y/out.jpg", "-q"}},
+                      SplitCase{"QuotedWindowsPath",
+                                R"("C:\Program Files\VX9\x.pdf")",
+                                {R"(C:\Program Files\VX9\x.pdf)"}},
+                      SplitCase{
+                          "BackslashesBeforeNoQuoteAreKept", R"(a\\b c\)", {R"(a\\b)", R"(c\)"}},
+                      SplitCase{"EscapedQuote", R"(a\"b)", {R"(a"b)"}},
+                      SplitCase{"EvenBackslashesBeforeAQuote", R"(a\\"b c")", {R"(a\b c)"}},
+                      SplitCase{"OddBackslashesBeforeAQuote", R"(a\\\"b)", {R"(a\"b)"}},
+                      SplitCase{"QuotedTrailingBackslash", R"("dir\\" x)", {R"(dir\)", "x"}},
+                      SplitCase{"EmptyQuotedArgument", R"("")", {""}},
+                      SplitCase{"EmptyArgumentBetweenOthers", R"(a "" b)", {"a", "", "b"}},
+                      SplitCase{"DoubledQuoteInsideQuotes", R"("a""b")", {R"(a"b)"}},
+                      SplitCase{"QuoteEndsInsideAnArgument", R"("a"b)", {"ab"}},
+                      SplitCase{"TripleQuote", R"("a"""b c)", {R"(a"b c)"}},
+                      SplitCase{"UnclosedQuote", R"("open arg)", {"open arg"}},
+                      SplitCase{"AccentedText", "perché sì", {"perché", "sì"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // --- FileOrDirExists ------------------------------------------------------
 
@@ -240,12 +274,8 @@ TEST_F(TempFolderTest, TempDirRefusesFolderOfAnotherUser)
 TEST_F(TempFolderTest, MissingSystemFolderGivesSystemErrorText)
 {
     EnvGuard missing("TMPDIR", root.path() + "/nowhere");
-    try {
-        GetTempFileWithExt(".pdf");
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Il file o la cartella non esiste."));
-    }
+    EXPECT_EQ(errorOf([] { GetTempFileWithExt(".pdf"); }),
+              QStringLiteral("Il file o la cartella non esiste."));
 }
 
 TEST_F(TempFolderTest, TempFileNamesAreFreshWithReservation)
