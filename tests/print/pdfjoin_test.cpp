@@ -1,6 +1,7 @@
 #include "print/PdfJoin.h"
 #include "util/Error.h"
 
+#include "support/ErrorOf.h"
 #include "support/PdfReadBack.h"
 
 #include <QFile>
@@ -8,11 +9,13 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 
+#include <cctype>
 #include <set>
 
 using namespace vx9;
 using namespace vx9::print;
 
+using vx9::test::errorOf;
 namespace {
 
 class PdfJoinTest : public ::testing::Test
@@ -155,25 +158,18 @@ TEST_F(PdfJoinTest, UnreadableCopyFailsWithoutResult)
 {
     const QString out = path(QStringLiteral("out.pdf"));
     const QString garbage = bytes(QStringLiteral("c.pdf"), "%PDF-1.4\nniente\n");
-    try {
-        JoinPdf({copy(garbage, "Copia")}, out, info);
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(garbage)) << e.message().toStdString();
-    }
+    const QString message = errorOf([&] { JoinPdf({copy(garbage, "Copia")}, out, info); });
+    EXPECT_TRUE(message.contains(garbage)) << message.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST_F(PdfJoinTest, UnwritableResultRaisesTheReason)
 {
     const QString out = path(QStringLiteral("missing/folder/out.pdf"));
-    try {
-        JoinPdf({copy(blank(QStringLiteral("c.pdf"), 1, 0), "Copia")}, out, info);
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Impossibile scrivere la stampa")))
-            << e.message().toStdString();
-    }
+    const QString message =
+        errorOf([&] { JoinPdf({copy(blank(QStringLiteral("c.pdf"), 1, 0), "Copia")}, out, info); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Impossibile scrivere la stampa")))
+        << message.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 }
 
@@ -392,7 +388,19 @@ TEST_P(PdfJoinStores, WhatRecursOnce)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PdfJoinStores, ::testing::ValuesIn(kStoreCases),
                          [](const ::testing::TestParamInfo<StoreCase> &info) {
-                             return "case" + std::to_string(info.index);
+                             // "pages that draw the same..." -> "PagesThatDrawTheSame..."
+                             std::string name;
+                             bool upper = true;
+                             for (const char *c = info.param.name; *c; ++c) {
+                                 if (!std::isalnum(static_cast<unsigned char>(*c))) {
+                                     upper = true;
+                                     continue;
+                                 }
+                                 name += upper ? char(std::toupper(static_cast<unsigned char>(*c)))
+                                               : *c;
+                                 upper = false;
+                             }
+                             return name;
                          });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "util/Util.h"
 
 #include "support/EnvGuard.h"
+#include "support/ErrorOf.h"
 #include "support/PdfReadBack.h"
 
 #include <QBuffer>
@@ -25,6 +26,7 @@ using namespace vx9::print;
 using namespace vx9::report;
 using vx9::test::EnvGuard;
 
+using vx9::test::errorOf;
 namespace {
 
 const QString kDichiarazione = QStringLiteral("Dichiarazione_di_conformita");
@@ -407,14 +409,10 @@ TEST_F(Stampa, InvalidTemplateStopsThePrintNamingItsLine)
 {
     print(); // an earlier result, which must not survive a failed print
     writeTemplate("vx9-report 1\npage width=210 height=297 margin=6.35\nsezione sbagliata\n");
-    try {
-        print();
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(programDir + QStringLiteral("/Report/VX9Dico.rtm")))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("riga 3"))) << e.message().toStdString();
-    }
+    const QString message = errorOf([&] { print(); });
+    EXPECT_TRUE(message.contains(programDir + QStringLiteral("/Report/VX9Dico.rtm")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("riga 3"))) << message.toStdString();
     EXPECT_EQ(tempFiles(), QStringList());
 }
 

@@ -1,6 +1,7 @@
 // The template reader: errors with their lines, blocks, parameters, heredoc.
 
 #include "EngineFixture.h"
+#include "support/ErrorOf.h"
 #include "util/Error.h"
 
 #include <QFile>
@@ -10,10 +11,12 @@ using namespace vx9;
 using namespace vx9::report;
 using namespace vx9::report::testing;
 
+using vx9::test::errorOf;
 namespace {
 
 struct BadTemplate
 {
+    const char *name;
     const char *text;
     int line;
     const char *reason; // part of the message
@@ -27,91 +30,118 @@ TEST_P(ReaderErrors, NameTheLineAndTheReason)
 {
     const BadTemplate &c = GetParam();
     ReportDocumento report;
-    try {
-        report.LoadFromText(c.text, QStringLiteral("m.rtm"));
-        FAIL() << "accepted: " << c.text;
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(
-            QStringLiteral("Il modello di stampa \"m.rtm\" non è valido (riga %1): ").arg(c.line)))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().endsWith(u'.'));
-    }
+    const QString message = errorOf([&] { report.LoadFromText(c.text, QStringLiteral("m.rtm")); },
+                                    std::string("accepted: ") + c.text);
+    if (message.isEmpty())
+        return;
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("Il modello di stampa \"m.rtm\" non è valido (riga %1): ").arg(c.line)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(u'.'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReaderErrors,
     ::testing::Values(
-        BadTemplate{"", 1, "vx9-report 1"}, BadTemplate{"page width=210\n", 1, "vx9-report 1"},
-        BadTemplate{"vx9-report 2\n", 1, "versione"},
-        BadTemplate{"vx9-report 1\n\n# c\npagina width=3\n", 4, "\"pagina\""},
-        BadTemplate{"vx9-report 1\npage widht=210\n", 2, "\"widht\""},
-        BadTemplate{"vx9-report 1\npage width=abc\n", 2, "numero"},
+        BadTemplate{"EmptyText", "", 1, "vx9-report 1"},
+        BadTemplate{"NoHeader", "page width=210\n", 1, "vx9-report 1"},
+        BadTemplate{"UnknownVersion", "vx9-report 2\n", 1, "versione"},
+        BadTemplate{"UnknownKeyword", "vx9-report 1\n\n# c\npagina width=3\n", 4, "\"pagina\""},
+        BadTemplate{"MisspelledAttribute", "vx9-report 1\npage widht=210\n", 2, "\"widht\""},
+        BadTemplate{"NotANumber", "vx9-report 1\npage width=abc\n", 2, "numero"},
         BadTemplate{
+            "UnknownFlag",
             "vx9-report 1\nsection S\n detail height=5\n  text value=\"a\" bodl\n end\nend\n", 4,
             "\"bodl\""},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text value=\"a\n end\nend\n", 4,
+        BadTemplate{"UnclosedQuote",
+                    "vx9-report 1\nsection S\n detail height=5\n  text value=\"a\n end\nend\n", 4,
                     "virgolette"},
         BadTemplate{
+            "UnquotedBlank",
             "vx9-report 1\nsection S\n detail height=5\n  text value=ciao mondo\n end\nend\n", 4,
             "\"mondo\""},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5 keepnext=T\n end\nend\n", 3,
+        BadTemplate{"KeepNextWithoutField",
+                    "vx9-report 1\nsection S\n detail height=5 keepnext=T\n end\nend\n", 3,
                     "\"keepnext\" vuole Tabella.Campo"},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text value=@T\n end\nend\n", 4,
+        BadTemplate{"FieldWithoutTable",
+                    "vx9-report 1\nsection S\n detail height=5\n  text value=@T\n end\nend\n", 4,
                     "@Tabella.Campo"},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text align=middle\n end\nend\n",
+        BadTemplate{"UnknownAlignment",
+                    "vx9-report 1\nsection S\n detail height=5\n  text align=middle\n end\nend\n",
                     4, "middle"},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text value=$p\n end\nend\n", 4,
+        BadTemplate{"ParameterOutsideBlock",
+                    "vx9-report 1\nsection S\n detail height=5\n  text value=$p\n end\nend\n", 4,
                     "blocco"},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  use nessuno\n end\nend\n", 4,
+        BadTemplate{"UnknownBlock",
+                    "vx9-report 1\nsection S\n detail height=5\n  use nessuno\n end\nend\n", 4,
                     "\"nessuno\" non esiste"},
-        BadTemplate{"vx9-report 1\nblock a\n use a\nend\n", 3, "usa se stesso"},
-        BadTemplate{"vx9-report 1\nblock a\n use b\nend\nblock b\n use a\nend\n", 6,
+        BadTemplate{"BlockUsesItself", "vx9-report 1\nblock a\n use a\nend\n", 3, "usa se stesso"},
+        BadTemplate{"BlocksUseEachOther",
+                    "vx9-report 1\nblock a\n use b\nend\nblock b\n use a\nend\n", 6,
                     "usa se stesso"},
         BadTemplate{
+            "MissingParameter",
             "vx9-report 1\nblock a\n text value=$t\nend\nsection S\n detail height=1\n  use a\n "
             "end\nend\n",
             7, "manca il parametro \"t\""},
         BadTemplate{
+            "UnknownParameter",
             "vx9-report 1\nblock a\n text value=\"x\"\nend\nsection S\n detail height=1\n  use a "
             "tt=\"y\"\n end\nend\n",
             7, "non ha il parametro \"tt\""},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  rich w=10 <<FINE\n  testo\n", 4,
+        BadTemplate{"UnendedRichText",
+                    "vx9-report 1\nsection S\n detail height=5\n  rich w=10 <<FINE\n  testo\n", 4,
                     "\"FINE\""},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text value=\"a\" "
+        BadTemplate{"HereTextOnPlainText",
+                    "vx9-report 1\nsection S\n detail height=5\n  text value=\"a\" "
                     "<<FINE\nx\nFINE\n end\nend\n",
                     4, "rich"},
         BadTemplate{
+            "SecondDetail",
             "vx9-report 1\nsection S\n detail height=5\n end\n detail height=3\n end\nend\n", 5,
             "già"},
-        BadTemplate{"vx9-report 1\nsection S\n detail\n end\nend\n", 3, "height"},
-        BadTemplate{"vx9-report 1\nsection S\n band height=3\n end\nend\n", 3, "\"band\""},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n", 3, "non è chiusa"},
-        BadTemplate{"vx9-report 1\nsection S visible-with=Altra\nend\n", 2, "\"Altra\""},
-        BadTemplate{"vx9-report 1\nsection S\nend\nsection S\nend\n", 4, "già definita"},
-        BadTemplate{"vx9-report 1\nsection S\n group field=T.G height=3\n end\n detail height=3\n "
+        BadTemplate{"DetailWithoutHeight", "vx9-report 1\nsection S\n detail\n end\nend\n", 3,
+                    "height"},
+        BadTemplate{"UnknownBand", "vx9-report 1\nsection S\n band height=3\n end\nend\n", 3,
+                    "\"band\""},
+        BadTemplate{"UnclosedSection", "vx9-report 1\nsection S\n detail height=5\n", 3,
+                    "non è chiusa"},
+        BadTemplate{"VisibleWithUnknownSection",
+                    "vx9-report 1\nsection S visible-with=Altra\nend\n", 2, "\"Altra\""},
+        BadTemplate{"SectionTwice", "vx9-report 1\nsection S\nend\nsection S\nend\n", 4,
+                    "già definita"},
+        BadTemplate{"GroupWithoutRange",
+                    "vx9-report 1\nsection S\n group field=T.G height=3\n end\n detail height=3\n "
                     "end\nend\n",
                     3, "range=all"},
-        BadTemplate{"vx9-report 1\nend\n", 2, "end"},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  frame color=300\n end\nend\n", 4,
+        BadTemplate{"StrayEnd", "vx9-report 1\nend\n", 2, "end"},
+        BadTemplate{"ColorOutOfRange",
+                    "vx9-report 1\nsection S\n detail height=5\n  frame color=300\n end\nend\n", 4,
                     "300"},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  picture w=3 h=3\n end\nend\n", 4,
+        BadTemplate{"PictureWithoutSource",
+                    "vx9-report 1\nsection S\n detail height=5\n  picture w=3 h=3\n end\nend\n", 4,
                     "picture"},
-        BadTemplate{"vx9-report 1\n\xff\xfe\n", 2, "UTF-8"},
+        BadTemplate{"NotUtf8", "vx9-report 1\n\xff\xfe\n", 2, "UTF-8"},
         // Not numbers a page can hold: an endless band would never end paging.
-        BadTemplate{"vx9-report 1\npage height=inf\n", 2, "numero"},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=nan\n end\nend\n", 3, "numero"},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=1e300\n end\nend\n", 3,
-                    "\"height\" è fuori misura"},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text h=-1e20 value=\"a\"\n "
+        BadTemplate{"InfinitePageHeight", "vx9-report 1\npage height=inf\n", 2, "numero"},
+        BadTemplate{"NanBandHeight", "vx9-report 1\nsection S\n detail height=nan\n end\nend\n", 3,
+                    "numero"},
+        BadTemplate{"HugeBandHeight", "vx9-report 1\nsection S\n detail height=1e300\n end\nend\n",
+                    3, "\"height\" è fuori misura"},
+        BadTemplate{"HugeNegativeHeight",
+                    "vx9-report 1\nsection S\n detail height=5\n  text h=-1e20 value=\"a\"\n "
                     "end\nend\n",
                     4, "\"h\" è fuori misura"},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text lines=1e12 value=\"a\"\n "
+        BadTemplate{"HugeLineCount",
+                    "vx9-report 1\nsection S\n detail height=5\n  text lines=1e12 value=\"a\"\n "
                     "end\nend\n",
                     4, "\"lines\" è fuori misura"},
-        BadTemplate{"vx9-report 1\nsection S\n detail height=5\n  text lines=0.5 value=\"a\"\n "
+        BadTemplate{"FractionalLineCount",
+                    "vx9-report 1\nsection S\n detail height=5\n  text lines=0.5 value=\"a\"\n "
                     "end\nend\n",
-                    4, "\"lines\" vuole un numero intero"}));
+                    4, "\"lines\" vuole un numero intero"}),
+    [](const ::testing::TestParamInfo<BadTemplate> &info) { return std::string(info.param.name); });
 
 TEST(Reader, AFailedLoadKeepsThePreviousLayout)
 {
@@ -123,14 +153,10 @@ TEST(Reader, AFailedLoadKeepsThePreviousLayout)
 
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("nessuno.rtm"));
-    try {
-        report.LoadFromFile(missing);
-        FAIL();
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().startsWith(
-            QStringLiteral("Impossibile leggere il modello di stampa \"%1\": ").arg(missing)))
-            << e.message().toStdString();
-    }
+    const QString message = errorOf([&] { report.LoadFromFile(missing); });
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("Impossibile leggere il modello di stampa \"%1\": ").arg(missing)))
+        << message.toStdString();
     EXPECT_EQ(report.sectionNames(), QStringList{QStringLiteral("Prima")});
 }
 
@@ -189,14 +215,13 @@ TEST_F(ReaderLayout, UnknownTablesAndFieldsNameTheirLine)
 {
     table(QStringLiteral("T"), {QStringLiteral("a")});
     for (const char *ref : {"@X.Nome", "@T.Cognome"}) {
-        try {
-            lay(QByteArray("section S\n  detail height=5\n\n    text value=") + ref +
-                "\n  end\nend\n");
-            FAIL() << ref;
-        } catch (const Error &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("(riga 7)")))
-                << e.message().toStdString();
-        }
+        const QString message = errorOf(
+            [&] {
+                lay(QByteArray("section S\n  detail height=5\n\n    text value=") + ref +
+                    "\n  end\nend\n");
+            },
+            ref);
+        EXPECT_TRUE(message.contains(QStringLiteral("(riga 7)"))) << message.toStdString();
     }
 }
 

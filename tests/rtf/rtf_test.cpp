@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"raw_utf8_bytes", "{\\rtf1\\ansi perch\xc3\xa9 \\'e8}", u"perché è"_qs},
         TextCase{"plain_text", "riga uno\r\nriga due\rtre\nquattro",
                  u"riga uno\nriga due\ntre\nquattro"_qs},
-        TextCase{"plain_single_byte_text", "citt\xe0", u"città"_qs}));
+        TextCase{"plain_single_byte_text", "citt\xe0", u"città"_qs}),
+    [](const ::testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
 
 TEST(Rtf, SpecialSpacesAndHyphens)
 {
