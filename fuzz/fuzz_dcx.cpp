@@ -1,10 +1,7 @@
 // Opens arbitrary bytes as a document file, the way the "Apri" command does,
 // into one long-lived document (as a frame opens file after file).
 
-#include "docfile/Document.h"
-#include "docfile/Progress.h"
-#include "document/TDati.h"
-#include "util/Dialogs.h"
+#include "docfile/HeadlessDocument.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,10 +17,7 @@ namespace {
 struct Target
 {
     QTemporaryDir programDir; // settings written by the rules, panel templates
-    CollectingDialogs referenceMessages, messages;
-    NullProgress progress;
-    std::unique_ptr<TDati> dati;
-    std::unique_ptr<DocumentFile> document;
+    std::unique_ptr<HeadlessDocument> doc;
 
     Target()
     {
@@ -37,8 +31,7 @@ struct Target
             if (f.open(QIODevice::WriteOnly))
                 f.write("{\\rtf1 Quadro}");
         }
-        dati = std::make_unique<TDati>(&referenceMessages, programDir.path());
-        document = std::make_unique<DocumentFile>(*dati, messages, progress);
+        doc = std::make_unique<HeadlessDocument>(programDir.path());
     }
 };
 
@@ -57,20 +50,20 @@ Target &target()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Target &t = target();
+    HeadlessDocument &t = *target().doc;
     t.messages.messages.clear();
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    const bool read = t.document->ApriDati(bytes, QStringLiteral("fuzz.DCX"));
+    const bool read = t.document.ApriDati(bytes, QStringLiteral("fuzz.DCX"));
 
     // What a load promises whatever the input: the name tells whether the
     // file was read, the document is not modified, and no table is left
     // half-way through a record.
-    if (t.document->Modificato())
+    if (t.document.Modificato())
         std::abort();
-    if (t.document->NomeFile() != (read ? QStringLiteral("fuzz.DCX") : DocumentFile::SenzaNome()))
+    if (t.document.NomeFile() != (read ? QStringLiteral("fuzz.DCX") : DocumentFile::SenzaNome()))
         std::abort();
-    for (const TDati::Section &s : t.dati->documentSections())
+    for (const TDati::Section &s : t.dati.documentSections())
         if (s.table->state() == MemTable::State::Edit)
             std::abort();
     return 0;
