@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <cstdio>
 
 namespace vx9 {
 
@@ -75,10 +74,10 @@ void fillTable(MemTable &table, const QJsonArray &rows, const QDir &base)
 
 int runCompose(const QStringList &args)
 {
-    if (args.size() != 2) {
-        std::fputs("Uso: vx9dico-tool compose SORGENTE.json USCITA.DCX\n", stderr);
-        return 2;
-    }
+    if (args.size() != 2)
+        return cli::usageError(
+            QStringLiteral("compose vuole la descrizione JSON e il file da scrivere"),
+            "Uso: vx9dico-tool compose SORGENTE.json USCITA.DCX\n");
     try {
         const QString source = QFileInfo(args[0]).absoluteFilePath();
         QJsonParseError parseError;
@@ -106,10 +105,10 @@ int runCompose(const QStringList &args)
 
         open.document.Salva(QFileInfo(args[1]).absoluteFilePath(), true);
         for (const QString &m : open.referenceMessages.messages + open.messages.messages)
-            std::fprintf(stderr, "%s\n", m.toUtf8().constData());
+            cli::tell(m);
         return 0;
     } catch (const Error &e) {
-        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        cli::tell(e.message());
         return 1;
     }
 }
