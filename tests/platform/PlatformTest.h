@@ -14,8 +14,19 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace vx9::test {
+
+// The type and permission bits of a path, not following a symbolic link.
+inline mode_t modeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode;
+}
 
 // Runs the event loop until condition holds. The limit only keeps a broken
 // test from hanging the suite; callers assert the condition itself.

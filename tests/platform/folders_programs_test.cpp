@@ -1,5 +1,6 @@
 #include "platform/DesktopExec.h"
 #include "platform/Folders.h"
+#include "platform/PlatformTest.h"
 #include "platform/Programs.h"
 #include "support/EnvGuard.h"
 #include "support/ErrorOf.h"
@@ -25,20 +26,12 @@ namespace {
 
 using test::EnvGuard;
 using test::errorOf;
+using test::modeOf;
 
 void touch(const QString &path)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat st
-    {
-    };
-    ::lstat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode;
 }
 
 // --- temporary folder and files -------------------------------------------

@@ -16,15 +16,7 @@ namespace {
 
 using test::EnvGuard;
 using test::errorOf;
-
-mode_t modeOf(const QString &path)
-{
-    struct stat st
-    {
-    };
-    ::lstat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode;
-}
+using test::modeOf;
 
 class RuntimeDirTest : public ::testing::Test
 {
