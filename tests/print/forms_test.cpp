@@ -6,7 +6,6 @@
 #include "support/RichLines.h"
 
 #include <QFile>
-#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -73,22 +72,29 @@ QString goldenPath(const char *sezione)
     return QStringLiteral(VX9_SOURCE_DIR "/tests/print/golden/%1.txt").arg(QLatin1String(sezione));
 }
 
-// The fixed texts of a page: each object of the template that prints a
-// fixed text, its lines joined.
-QStringList fixedTexts(const LaidOutPage &page)
+// The fixed texts of a page: for each object of the template that prints a
+// fixed text, its printed lines; fixedTexts joins them.
+QVector<QStringList> fixedTextLines(const LaidOutPage &page)
 {
-    QStringList out;
+    QVector<QStringList> out;
     const DrawItem *previous = nullptr;
     for (const DrawItem &item : page.items) {
         if (item.kind != DrawItem::Text || item.source.startsWith(u'@'))
             continue;
-        if (previous && previous->templateLine == item.templateLine &&
-            previous->source == item.source)
-            out.last() += u' ' + item.text.trimmed();
-        else
-            out << item.text.trimmed();
+        if (!previous || previous->templateLine != item.templateLine ||
+            previous->source != item.source)
+            out.append(QStringList());
+        out.last() << item.text.trimmed();
         previous = &item;
     }
+    return out;
+}
+
+QStringList fixedTexts(const LaidOutPage &page)
+{
+    QStringList out;
+    for (const QStringList &lines : fixedTextLines(page))
+        out << lines.join(u' ');
     return out;
 }
 
@@ -304,16 +310,13 @@ TEST_F(FormsTest, LongFixedTextsWrap)
     // responsabilità..." and the receipt) go on several lines, never cut.
     fill();
     const LaidOutPage &p = page(kConformita);
-    QMap<QPair<int, QString>, int> lines; // template object -> its printed lines
-    for (const DrawItem &item : p.items)
-        if (item.kind == DrawItem::Text && !item.source.startsWith(u'@'))
-            ++lines[{item.templateLine, item.source}];
     int paragraphs = 0;
-    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
-        if (it.key().second.size() < 120)
+    for (const QStringList &lines : fixedTextLines(p)) {
+        const QString text = lines.join(u' ');
+        if (text.size() < 120)
             continue;
         ++paragraphs;
-        EXPECT_GE(it.value(), 2) << it.key().second.toStdString();
+        EXPECT_GE(lines.size(), 2) << text.toStdString();
     }
     EXPECT_EQ(paragraphs, 5);
 }
