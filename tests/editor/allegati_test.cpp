@@ -1,12 +1,15 @@
 #include "FrameFixture.h"
+#include "PageInput.h"
 
 #include "editor/GuardedTabWidget.h"
+#include "editor/PageDichiarazioneDiRispondenza.h"
 #include "editor/PageFrontespizio.h"
 #include "editor/PageRelazioni.h"
 #include "editor/TFrameRelazione.h"
 #include "widgets/DataChoice.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -93,6 +96,40 @@ TEST_F(Allegati, VariantsOfCorrespondenceExcludeEachOther)
     EXPECT_FALSE(frame->rispondenzaPeritoVisible());
     EXPECT_EQ(rispondenza.recordCount(), 1);
     EXPECT_EQ(elenco(), QString());
+}
+
+TEST_F(Allegati, TheCompanyDataRememberedAreThoseOfTheCorrespondencePageShown)
+{
+    // In the settings, the section of one variant: its lines up to the next.
+    auto section = [this](const char *name) {
+        const QString ini = QString::fromUtf8(readFile(path(QStringLiteral("VX9Dico.ini"))));
+        const qsizetype start = ini.indexOf(QStringLiteral("[%1]").arg(QLatin1String(name)));
+        return start < 0 ? QString() : ini.mid(start, ini.indexOf(u'[', start + 1) - start);
+    };
+
+    // Ticked on the cover, typed on its page, saved at once.
+    click(9);
+    frame->AdvOfficePager1->setCurrentWidget(frame->PageDichiarazioneDiRispondenzaPerito);
+    auto *sottoscritto = frame->PageDichiarazioneDiRispondenzaPerito->findChild<QLineEdit *>(
+        QStringLiteral("edSottoscritto"));
+    ASSERT_NE(sottoscritto, nullptr);
+    sottoscritto->setFocus();
+    page_input::type(sottoscritto, QStringLiteral("Paolo Verdi"));
+    frame->Salva(path(QStringLiteral("perito.dcx")), true);
+    EXPECT_TRUE(section("RispondenzaPerito").contains(QStringLiteral("Paolo Verdi")))
+        << qPrintable(section("RispondenzaPerito"));
+
+    // A document whose cover asks for neither variant leaves the page open,
+    // and what is stored is still the professional's.
+    ASSERT_TRUE(frame->Apri(savedDocument(QStringLiteral("nessuna.dcx"), {})));
+    ASSERT_TRUE(frame->rispondenzaPeritoVisible());
+    MemTable &rispondenza = frame->Dati->TRispondenza;
+    rispondenza.append();
+    rispondenza.field(QStringLiteral("Sottoscritto")).setString(QStringLiteral("Anna Neri"));
+    rispondenza.post();
+    EXPECT_TRUE(section("RispondenzaPerito").contains(QStringLiteral("Anna Neri")))
+        << qPrintable(section("RispondenzaPerito"));
+    EXPECT_EQ(section("RispondenzaIng"), QString());
 }
 
 TEST_F(Allegati, DeclarationTickedPutsItInEditing)
