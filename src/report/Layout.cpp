@@ -236,6 +236,14 @@ private:
     // The highest cut at or above `room` that parts no whole piece.
     static double cutPoint(const BandBox &box, double room) { return clearCut(box, room, true); }
 
+    static double contentBottom(const BandBox &box)
+    {
+        double bottom = 0;
+        for (const Piece &p : box.pieces)
+            bottom = qMax(bottom, p.bottom);
+        return bottom;
+    }
+
     // Puts what lies above the cut on this page; returns the rest.
     BandBox split(const BandBox &box, double c)
     {
@@ -273,6 +281,12 @@ private:
             if (box.height <= room + kEps) {
                 put(box.pieces, y_);
                 y_ += box.height;
+                return;
+            }
+            // Blank room at the foot of a band is not worth a page of its own.
+            if (!box.pieces.isEmpty() && contentBottom(box) <= room + kEps) {
+                put(box.pieces, y_);
+                y_ = bottom_;
                 return;
             }
             const bool atTop = y_ <= bodyTop_ + kEps;

@@ -307,11 +307,17 @@ TEST_F(SectionsTest, EveryShippedCertificateIsOnePageEmptyOrFull)
         setCover({{"Riferimento1", QStringLiteral("Impianti Bianchi S.r.l.")},
                   {"Riferimento2", QStringLiteral("Via dei Tessitori 14 - 24047 Treviglio (BG)")},
                   {"Riferimento3", QStringLiteral("P. IVA 03456780166")},
-                  {"Riferimento4",
-                   QStringLiteral("Iscritta alla CCIAA di Bergamo n. 412857 ").repeated(3)}});
+                  {"Riferimento4", QStringLiteral("Iscritta alla CCIAA di Bergamo n. 412857 ")
+                                       .repeated(5)
+                                       .left(full ? 200 : 120)}});
+        // One page each, from its text to its date: none runs onto another page.
         const auto pages = pagesOfOnly(kQuadri);
-        EXPECT_EQ(pages.size(), 7);
+        ASSERT_EQ(pages.size(), 7);
         expectHeadedAndNumbered(pages);
+        for (int kind = 0; kind < 7; ++kind) {
+            EXPECT_FALSE(itemsFrom(*pages[kind], "@TQuadri.Norme").isEmpty()) << kind;
+            EXPECT_FALSE(itemsFrom(*pages[kind], "@TQuadri.Data").isEmpty()) << kind;
+        }
     }
 }
 
