@@ -377,8 +377,9 @@ void TDati::defineTables()
     PrintRispondenza.addIndex(index("PrintRispondenzaIndex1", "Id"));
     PrintRispondenza.setActiveIndex(QStringLiteral("PrintRispondenzaIndex1"));
 
-    DettaglioRelazioni.setFields({S("Gruppo", 100), LARGEINT("NumeroRiga"), AUTOINC("Id"),
-                                  S("Capitolo", 100), MEMO("Testo")});
+    // A heading holds the whole line of the report, however long it was typed.
+    DettaglioRelazioni.setFields(
+        {S("Gruppo", 100), LARGEINT("NumeroRiga"), AUTOINC("Id"), MEMO("Capitolo"), MEMO("Testo")});
 
     Relazioni.setFields({AUTOINC("Id"), S("Argomento", 255), S("Tipo", 255), S("Categoria", 255),
                          S("Oggetto", 255), S("Specifica", 255), S("Temp", 255), MEMO("Testo"),

@@ -512,6 +512,26 @@ TEST_F(SectionsTest, ReportGroupsStartNewPagesInLetterOrderWithTheirOutline)
     EXPECT_FALSE(allText(pages).contains("Relazione tecnica"));
 }
 
+TEST_F(SectionsTest, AChapterHeadingPrintsWholeHoweverLong)
+{
+    fillDocument();
+    dati->TRelazione.emptyTable();
+    const QString heading =
+        QStringLiteral("VERIFICA DELLA PROTEZIONE CONTRO I CONTATTI INDIRETTI NEI LOCALI DA BAGNO "
+                       "E DOCCIA SECONDO LA SEZIONE 701 DELLA NORMA CEI 64-8, CON MISURA DELLA "
+                       "RESISTENZA DI TERRA E PROVA DEGLI INTERRUTTORI DIFFERENZIALI FINE");
+    ASSERT_GT(heading.size(), 200);
+    addRelazione(QStringLiteral("A"), 100, heading, true);
+    addRelazione(QStringLiteral("A"), 200, QStringLiteral("Testo del capitolo A."));
+    dati->ConvertiRelazioni();
+    const auto pages = pagesOfOnly(kRelazioni);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(textFrom(*pages.first(), "@DettaglioRelazioni.Capitolo"), heading);
+    for (const DrawItem *item : itemsFrom(*pages.first(), "@DettaglioRelazioni.Capitolo"))
+        EXPECT_FALSE(item->cut) << item->text.toStdString();
+    EXPECT_TRUE(laidOut.shortened.isEmpty());
+}
+
 TEST_F(SectionsTest, CoverNamesTheReceiverAfterCopiaPer)
 {
     for (const QString &receiver : {QString(), QStringLiteral("Comune di Caravaggio")}) {
