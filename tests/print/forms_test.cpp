@@ -19,14 +19,13 @@ const QString kIngegnere = QStringLiteral("Dichiarazione_di_rispondenza_ingegner
 
 // The values each form sets on its lines, and its check boxes.
 const QStringList kCampiConformita = {
-    "Sottoscritto",   "RagioneSociale", "Settore",       "IndirizzoSede", "NumeroSede",
-    "ComuneSede",     "ProvinciaSede",  "TelefonoSede",  "PartitaIVA",    "DescrCIAA",
-    "DescrCIAA2",     "CittaCIAA",      "NumeroCIAA",    "DescrAlbo",     "DescrAlbo2",
-    "CittaAlbo",      "NumeroAlbo",     "Impianto1",     "Impianto2",     "DescrAltro",
-    "Committente",    "Comune",         "Provincia",     "Indirizzo",     "Proprietario",
-    "DescrAltriUsi",  "DescrArt5",      "DescrNorme",    "DescrArt6",     "DescrArt7",
-    "DescrRelazione", "DescrSchema",    "DescrDichPrec", "Allegato1",     "Allegato2",
-    "Responsabile",   "Dichiarante",    "CopiaPer",
+    "Sottoscritto",  "RagioneSociale", "Settore",       "IndirizzoSede", "NumeroSede", "ComuneSede",
+    "ProvinciaSede", "TelefonoSede",   "PartitaIVA",    "DescrCIAA",     "DescrCIAA2", "CittaCIAA",
+    "NumeroCIAA",    "DescrAlbo",      "DescrAlbo2",    "CittaAlbo",     "NumeroAlbo", "Impianto1",
+    "Impianto2",     "DescrAltro",     "Committente",   "Comune",        "Provincia",  "Indirizzo",
+    "Numero",        "Proprietario",   "DescrAltriUsi", "DescrArt5",     "DescrNorme", "DescrArt6",
+    "DescrArt7",     "DescrRelazione", "DescrSchema",   "DescrDichPrec", "Allegato1",  "Allegato2",
+    "Responsabile",  "Dichiarante",    "CopiaPer",
 };
 const QStringList kCheckConformita = {
     "CIAA",     "Albo",        "NuovoImpianto", "Trasformazione", "Ampliamento", "Manutenzione",
@@ -34,8 +33,8 @@ const QStringList kCheckConformita = {
     "Norme",    "Art6",        "Controllo",     "Art7",           "Relazione",   "Schema",
     "DichPrec", "Copia",       "Attestazione",
 };
-const QStringList kCampiComuni = {"Sottoscritto", "Comune",       "Provincia",
-                                  "Committente",  "Proprietario", "Responsabile"};
+const QStringList kCampiComuni = {"Sottoscritto", "Comune",      "Provincia",    "Indirizzo",
+                                  "Numero",       "Committente", "Proprietario", "Responsabile"};
 const QStringList kCampiPerito =
     kCampiComuni + QStringList{"DescrAlbo",     "CittaAlbo",     "NumeroAlbo",
                                "DescrAlbo2",    "IndirizzoSede", "ComuneSede",
