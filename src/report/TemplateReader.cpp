@@ -419,7 +419,10 @@ TemplateItem readItem(const Statement &st, bool inBlock)
     it.x = a.number(QStringLiteral("x"), 0);
     it.y = a.number(QStringLiteral("y"), 0);
     if (it.kind == TemplateItem::Check) {
-        it.w = it.h = 6.3;
+        // A square: its side is w.
+        it.w = it.h = a.number(QStringLiteral("w"), 6.3);
+        if (it.w <= 0)
+            fail(st.line, QStringLiteral("il lato della casella deve essere maggiore di zero"));
     } else {
         it.w = a.number(QStringLiteral("w"), 0);
         it.h = a.number(QStringLiteral("h"), 0);

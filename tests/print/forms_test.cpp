@@ -216,7 +216,8 @@ TEST_F(FormsTest, EveryValueInItsBoxAndEveryBoxTickedFromItsField)
 }
 
 // A form reads as a form only when nothing runs into its neighbour or off
-// the page body; long values are the hard case.
+// the page body, no check box into the box of the next line or into a text;
+// long values are the hard case.
 TEST_F(FormsTest, NoTextOverlapsAnotherOrLeavesThePageBody)
 {
     fill();
@@ -239,8 +240,6 @@ TEST_F(FormsTest, NoTextOverlapsAnotherOrLeavesThePageBody)
             EXPECT_TRUE(body.contains(a.rect)) << a.source.toStdString();
             for (int j = i + 1; j < boxes.size(); ++j) {
                 const DrawItem &b = *boxes[j];
-                if (a.kind == DrawItem::Check && b.kind == DrawItem::Check)
-                    continue; // boxes of lines one under the other may touch
                 const QRectF common = a.rect.intersected(b.rect);
                 EXPECT_TRUE(common.width() < 0.05 || common.height() < 0.05)
                     << a.source.toStdString() << " / " << b.source.toStdString();

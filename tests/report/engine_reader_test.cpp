@@ -140,7 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{"FractionalLineCount",
                     "vx9-report 1\nsection S\n detail height=5\n  text lines=0.5 value=\"a\"\n "
                     "end\nend\n",
-                    4, "\"lines\" vuole un numero intero"}),
+                    4, "\"lines\" vuole un numero intero"},
+        BadTemplate{"CheckBoxWithoutSide",
+                    "vx9-report 1\nsection S\n detail height=5\n  check w=0 value=@T.Nome\n "
+                    "end\nend\n",
+                    4, "lato della casella"}),
     [](const ::testing::TestParamInfo<BadTemplate> &info) { return std::string(info.param.name); });
 
 TEST(Reader, AFailedLoadKeepsThePreviousLayout)
@@ -193,6 +197,22 @@ TEST_F(ReaderLayout, BlocksArePlacedWithTheirOffsetAndParameters)
     EXPECT_DOUBLE_EQ(items[0].rect.top(), 15);
     EXPECT_EQ(items[1].text, QStringLiteral("fisso \"q\""));
     EXPECT_DOUBLE_EQ(items[1].rect.top(), 25);
+}
+
+TEST_F(ReaderLayout, ACheckBoxIsASquareOfItsSide)
+{
+    table(QStringLiteral("T"), {QStringLiteral("Rossi")});
+    const LaidOutReport r = lay("section S\n"
+                                "  detail height=30\n"
+                                "    check x=1 y=2 value=@T.Nome\n"
+                                "    check x=1 y=12 w=4.2 value=@T.Nome\n"
+                                "  end\n"
+                                "end\n");
+    ASSERT_EQ(r.pages.size(), 1);
+    const auto items = EngineFixture::itemsOf(r.pages[0], DrawItem::Check);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].rect, QRectF(11, 12, 6.3, 6.3));
+    EXPECT_EQ(items[1].rect, QRectF(11, 22, 4.2, 4.2));
 }
 
 TEST_F(ReaderLayout, HeredocContentIsTheRichText)
