@@ -11,6 +11,10 @@ namespace vx9::print {
 QVector<Rilievo> ControllaPerStampa(TDati &dati, bool semplificata,
                                     const QDate &oggi = QDate::currentDate());
 
+// The caption of a value printed only in part, as the page that edits it
+// shows it; the text itself for a fixed text of the layout.
+QString EtichettaStampata(const ShortenedValue &valore);
+
 // A value printed only in part as a warning about the field that holds it.
 Rilievo RilievoAccorciato(TDati &dati, const ShortenedValue &valore);
 

@@ -2,6 +2,7 @@
 
 #include "document/TDati.h"
 #include "platform/Folders.h"
+#include "print/ControlloStampa.h"
 #include "print/PdfJoin.h"
 #include "report/Report.h"
 #include "util/Error.h"
@@ -306,7 +307,8 @@ QString MessaggioValoriAccorciati(const QVector<ShortenedValue> &accorciati)
     QString testo = QStringLiteral("Questi valori non entrano nel loro spazio nemmeno con il "
                                    "carattere più piccolo e sono stampati solo in parte:");
     for (const ShortenedValue &v : accorciati)
-        testo += QChar(13) + QStringLiteral("- %1, %2: %3").arg(v.section, v.caption, v.value);
+        testo += QChar(13) +
+                 QStringLiteral("- %1, %2: %3").arg(v.section, EtichettaStampata(v), v.value);
     return testo;
 }
 

@@ -126,9 +126,10 @@ private:
         // pages read theirs.
         if (inGroup_ || (data && !rows.isEmpty() && rows.first() >= 0))
             ctx_.setRow(data, rows.first());
-        newPage();
+        // Named before the first page, whose header and footer are of it too.
         ctx_.section = caption(s.outline.isEmpty() ? s.name : s.outline);
         ctx_.sectionName = s.name;
+        newPage();
         out_.outline.append({ctx_.section, 1, int(out_.pages.size()) - 1});
 
         for (int i = 0; i < rows.size(); ++i) {

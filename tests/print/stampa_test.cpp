@@ -1,5 +1,6 @@
 #include "document/TDati.h"
 #include "platform/Folders.h"
+#include "print/ControlloStampa.h"
 #include "print/StampaDocumento.h"
 #include "report/Report.h"
 #include "util/Dialogs.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -443,6 +445,87 @@ TEST_F(Stampa, PendingEditsArePostedAndPrinted)
     EXPECT_TRUE(readPdf(resultPath())
                     .titlesAtDepth(1)
                     .contains(QStringLiteral("Relazione materiali dettagliata")));
+}
+
+// --- values the paper shows only in part ---------------------------------------
+
+TEST_F(Stampa, EachShortenedValueIsNamedOnceByItsPageAndTheLabelThePageShows)
+{
+    cover("DichiarazioneDiRispondenzaIng", true);
+    const QString lungo = QStringLiteral("W").repeated(100);
+    dati->TFrontespizio.edit();
+    dati->TFrontespizio.field(QStringLiteral("Indirizzo")).setString(lungo);
+    // A list of documents as long as to take the cover onto a second page.
+    dati->TFrontespizio.field(QStringLiteral("Altro"))
+        .setString(QStringLiteral("- Documento allegato\r\n").repeated(90));
+    dati->TFrontespizio.post();
+    dati->TDico.edit();
+    dati->TDico.field(QStringLiteral("NumeroSede")).setString(QStringLiteral("1234567890"));
+    dati->TDico.field(QStringLiteral("DescrCIAA")).setString(lungo);
+    dati->TDico.post();
+    dati->TRispondenza.append();
+    dati->TRispondenza.field(QStringLiteral("NumeroCIAA")).setString(lungo.left(20));
+    dati->TRispondenza.post();
+
+    const EsitoStampa esito = print({QStringLiteral("Comune"), QStringLiteral("ASL")});
+    ASSERT_GE(esito.pagine, 2);
+    const QString messaggio = MessaggioValoriAccorciati(esito.accorciati);
+    const QStringList righe = messaggio.split(QChar(13)).mid(1);
+    const struct
+    {
+        const char *riga;
+    } attese[] = {
+        {"- Frontespizio, Recapito: "},
+        {"- Dichiarazione di conformita, Con sede in, n.: 1234567890"},
+        {"- Dichiarazione di conformita, iscrizione nel registro delle imprese: "},
+        {"- Dichiarazione di rispondenza ingegnere, iscrizione nel registro delle imprese, n.: "},
+    };
+    for (const auto &a : attese) {
+        SCOPED_TRACE(a.riga);
+        int volte = 0;
+        for (const QString &riga : righe)
+            volte += riga.startsWith(QString::fromUtf8(a.riga)) ? 1 : 0;
+        EXPECT_EQ(volte, 1) << messaggio.toStdString();
+    }
+    for (const QString &riga : righe) {
+        SCOPED_TRACE(riga.toStdString());
+        EXPECT_FALSE(riga.startsWith(QLatin1String("- ,")));
+        // A label, never the name of a field.
+        for (const char *codice : {"Indirizzo:", "NumeroSede", "DescrCIAA", "NumeroCIAA"})
+            EXPECT_FALSE(riga.contains(QLatin1String(codice)));
+    }
+}
+
+// Whatever the paper cuts is named as its page names it: every field a text
+// of the built-in layout prints has a caption of its own.
+TEST_F(Stampa, EveryPrintedFieldHasTheCaptionOfItsPage)
+{
+    QFile layout(QStringLiteral(":/report/VX9Dico.rtm"));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    const QRegularExpression campo(QStringLiteral("^\\s*text .*value=@(\\w+)\\.(\\w+)"));
+    const QRegularExpression sezione(QStringLiteral("^section (\\w+)"));
+    int campi = 0;
+    QString nomeSezione;
+    for (const QString &riga : QString::fromUtf8(layout.readAll()).split(u'\n')) {
+        if (const auto m = sezione.match(riga); m.hasMatch())
+            nomeSezione = m.captured(1);
+        const auto m = campo.match(riga);
+        if (!m.hasMatch())
+            continue;
+        ++campi;
+        ShortenedValue v;
+        v.sectionName = nomeSezione;
+        v.table = m.captured(1);
+        v.field = m.captured(2);
+        v.caption = QStringLiteral("?"); // what the layout would say: the field's name
+        v.value = QStringLiteral("valore");
+        SCOPED_TRACE((v.table + u'.' + v.field).toStdString());
+        const QString etichetta = EtichettaStampata(v);
+        EXPECT_FALSE(etichetta.isEmpty());
+        EXPECT_NE(etichetta, v.caption);
+        EXPECT_EQ(RilievoAccorciato(*dati, v).etichetta, etichetta);
+    }
+    EXPECT_GT(campi, 100);
 }
 
 } // namespace
