@@ -98,8 +98,10 @@ TEST_F(PrintTool, ValuesPrintedInPartAreListedAndThePrintStillSucceeds)
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_TRUE(QFileInfo(out()).size() > 0);
     EXPECT_TRUE(r.err.contains("sono stampati solo in parte:")) << r.err.constData();
-    EXPECT_TRUE(r.err.contains("Settore: Impianti elettrici ed elettronici, radiotelevisivi, "
-                               "antenne e protezione dalle scariche atmosferiche\n"))
+    // Named by the caption the page shows, not by the field's name.
+    EXPECT_TRUE(r.err.contains("- Dichiarazione di conformita, Operante nel settore: Impianti "
+                               "elettrici ed elettronici, radiotelevisivi, antenne e protezione "
+                               "dalle scariche atmosferiche\n"))
         << r.err.constData();
 }
 
