@@ -57,6 +57,36 @@ TEST_F(EnginePages, ALongGrowingTextBreaksAcrossPagesBetweenWholeLines)
               fromSource(r.pages.last(), QStringLiteral("@T.Testo")).last().rect.bottom() - 1e-9);
 }
 
+// A band a little taller than the room left, whose items all fit, prints
+// there: its blank foot is no reason for a page of its own.
+TEST_F(EnginePages, BlankRoomAtTheFootOfABandTakesNoPageOfItsOwn)
+{
+    table(QStringLiteral("T"), {QStringLiteral("primo"), QStringLiteral("secondo")});
+    const struct
+    {
+        const char *band;
+        int pages;
+    } cases[] = {
+        {" detail height=270 data=T range=all\n  text x=0 y=0 w=100 h=5 value=@T.Nome\n end\n", 2},
+        {" detail height=270 data=T range=all grow\n  text x=0 y=0 w=100 h=5 value=@T.Nome\n"
+         "  line x=0 y=250 w=100 h=0\n end\n",
+         2},
+        // What does not fit still moves on.
+        {" detail height=270 data=T range=all\n  text x=0 y=0 w=100 h=5 value=@T.Nome\n"
+         "  text x=0 y=268 w=100 h=2 value=\"FONDO\"\n end\n",
+         4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.band);
+        const LaidOutReport r =
+            lay(QByteArray("section S\n") + c.band +
+                " footer height=10\n  text x=0 y=0 w=100 h=5 value=\"PIEDE\"\n end\nend\n");
+        ASSERT_EQ(r.pages.size(), c.pages);
+        EXPECT_EQ(fromSource(r.pages.first(), QStringLiteral("@T.Nome")).size(), 1);
+        EXPECT_EQ(fromSource(r.pages[c.pages / 2], QStringLiteral("@T.Nome")).size(), 1);
+    }
+}
+
 TEST_F(EnginePages, RichTextBreaksBetweenLinesAndEachPageDrawsItsSlice)
 {
     MemTable &t = table(QStringLiteral("T"), {QStringLiteral("x")});
