@@ -297,9 +297,15 @@ bool TFMainDico::mayClose(TFrameDico *frame)
     // A record still being changed is a change too: stored before asking.
     if (!frame->runCommand([frame] { frame->storePendingEdits(); }))
         return false;
-    if (!frame->Modificato() ||
-        dialogs_.confirm(kModificato, Dialogs::Button::Yes) == Dialogs::Button::No)
+    if (!frame->Modificato())
         return true;
+    // Only No throws the changes away; Esc or the box's close button keep
+    // the document open.
+    const Dialogs::Button answer = dialogs_.confirmOrCancel(kModificato, Dialogs::Button::Yes);
+    if (answer == Dialogs::Button::No)
+        return true;
+    if (answer != Dialogs::Button::Yes)
+        return false;
     bool saved = false;
     frame->runCommand([&] { saved = frame->FileSalvaExecute(); });
     return saved;

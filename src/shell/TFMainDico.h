@@ -43,8 +43,9 @@ public:
     // Sets up a new document in the page just added to the tab set.
     void DichiarazioniInsertPage(QWidget *APage);
     // Asked before the page at PageIndex closes: saves a document with
-    // unsaved changes if the user wants to. Allow becomes false only when
-    // such a save was cancelled or failed: the document then stays open.
+    // unsaved changes if the user wants to. Allow becomes false when the
+    // question was cancelled (Esc, its close button) or such a save was
+    // cancelled or failed: the document then stays open.
     void DichiarazioniClosePage(int PageIndex, bool &Allow);
     // The tab at index was dragged out: its page moves into a floating
     // window at globalPos, which is returned.
