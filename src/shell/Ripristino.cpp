@@ -67,10 +67,11 @@ struct Ripristino::Documento
 {
     QPointer<TFrameDico> frame;
     int numero = 0;
-    quint64 generazione = 0; // changes seen in the document's tables
-    quint64 copiata = 0;     // the generation of the last copy
-    bool haCopia = false;
-    QElapsedTimer ultimaCopia;
+    quint64 generazione = 0;   // changes seen in the document's tables
+    quint64 copiata = 0;       // the generation of the last copy
+    bool haCopia = false;      // a copy may be in the folder
+    bool fallita = false;      // the last copy could not be written
+    QElapsedTimer ultimaCopia; // since the last copy or clean state
     std::shared_ptr<Scrittura> inCorso;
     QList<QMetaObject::Connection> connessioni;
 };
@@ -142,6 +143,7 @@ void Ripristino::segui(TFrameDico *frame)
     auto doc = std::make_shared<Documento>();
     doc->frame = frame;
     doc->numero = prossimo_++;
+    doc->ultimaCopia.start();
     Documento *d = doc.get();
     for (const TDati::Section &s : frame->Dati->documentSections()) {
         MemTable *t = s.table;
@@ -193,18 +195,22 @@ void Ripristino::controlla()
         if (!frame || doc->inCorso)
             continue;
         if (!modificato(frame)) {
-            // Saved, or opened afresh: nothing of it is at risk.
+            // Saved, or opened afresh: nothing of it is at risk, and the
+            // interval starts again from here.
             if (doc->haCopia) {
                 togliCopia(base(doc->numero));
                 doc->haCopia = false;
             }
             doc->copiata = doc->generazione;
+            doc->ultimaCopia.start();
             continue;
         }
-        const bool nuovo = !doc->haCopia || doc->generazione != doc->copiata;
-        const bool presto =
-            doc->ultimaCopia.isValid() && doc->ultimaCopia.elapsed() < intervalloMs_;
-        if (nuovo && inattivo && !presto)
+        if (doc->haCopia && !doc->fallita && doc->generazione == doc->copiata)
+            continue; // the copy holds every change
+        // At the user's first pause after a change, however recent the last
+        // copy; without a pause, once the interval from the last copy (or
+        // from the document's last clean state) is over.
+        if (inattivo || doc->ultimaCopia.elapsed() >= intervalloMs_)
             scrivi(frame, *doc, false);
     }
 }
@@ -239,6 +245,7 @@ void Ripristino::scrivi(TFrameDico *frame, Documento &doc, bool subito)
         return; // tried again at the next change
     doc.copiata = doc.generazione;
     doc.haCopia = true;
+    doc.fallita = false;
     doc.ultimaCopia.start();
 
     const DatapacketWriter::Clock clock = file.clock;
@@ -246,7 +253,7 @@ void Ripristino::scrivi(TFrameDico *frame, Documento &doc, bool subito)
         try {
             DocumentFile::scriviIstantanea(*istantanea, b + kCopia, clock);
         } catch (const Error &) {
-            doc.haCopia = false;
+            doc.fallita = true;
         }
         return;
     }
@@ -271,7 +278,7 @@ void Ripristino::scrivi(TFrameDico *frame, Documento &doc, bool subito)
                 if (const auto doc = quale.lock()) {
                     doc->inCorso.reset();
                     if (!ok)
-                        doc->copiata = 0; // tried again
+                        doc->fallita = true; // tried again
                 }
             },
             Qt::QueuedConnection);

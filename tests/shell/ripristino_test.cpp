@@ -1,6 +1,7 @@
 // Recovery copies: written while a document has unsaved work, gone once it
 // is saved or closed, and offered back after a program was killed.
 
+#include "docfile/HeadlessDocument.h"
 #include "editor/TFrameDico.h"
 #include "shell/Program.h"
 #include "shell/Ripristino.h"
@@ -76,7 +77,7 @@ TEST_F(RipristinoTest, ACopyWhileModifiedGoneOnceSavedOrClosed)
         const QString copy = r->fileDi(frame);
 
         // Not while the user works, nor for a clean document.
-        r->setAttese(60000, 0);
+        r->setAttese(60000, 60000);
         r->controlla();
         typeCommittente(frame, QStringLiteral("Bianchi"));
         r->controlla();
@@ -108,24 +109,95 @@ TEST_F(RipristinoTest, ACopyWhileModifiedGoneOnceSavedOrClosed)
     EXPECT_EQ(copiesIn(folder), QStringList()) << "an orderly end leaves no copy";
 }
 
-// At most one copy per interval, however much the user changes.
-TEST_F(RipristinoTest, NoMoreThanOneCopyPerInterval)
+// What the user typed last, as the recovery copy holds it; empty when
+// there is no copy.
+QString committenteInCopy(const QString &copy)
+{
+    if (!QFileInfo::exists(copy))
+        return {};
+    HeadlessDocument doc;
+    if (!doc.read(copy))
+        return QStringLiteral("(unreadable)");
+    return doc.dati.TFrontespizio.field(QStringLiteral("Committente")).asString();
+}
+
+// Whatever happened before (a save, a copy a moment ago), the work typed
+// last is in the copy at the user's first pause after it.
+struct PauseCase
+{
+    const char *name;
+    bool saveFirst; // saved (and the copy gone) before the last typing
+    bool seenSave;  // the save was seen by a check before that typing
+};
+
+class PauseCopies : public RipristinoTest, public ::testing::WithParamInterface<PauseCase>
+{
+};
+
+TEST_P(PauseCopies, TheLastTypingIsCopiedAtTheFirstPause)
+{
+    const PauseCase &c = GetParam();
+    RunProgram(dialogs, userDir, [&](TFMainDico &window) {
+        window.show();
+        QApplication::processEvents();
+        Ripristino *r = window.ripristino();
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return 1;
+        TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
+        const QString copy = r->fileDi(frame);
+        r->setAttese(0, 600000); // always idle; a long interval
+        typeCommittente(frame, QStringLiteral("uno"));
+        r->controlla();
+        r->attendiScritture();
+        EXPECT_EQ(committenteInCopy(copy), QStringLiteral("uno"));
+        if (c.saveFirst) {
+            frame->Salva(root.filePath(QStringLiteral("doc.DCX")), true);
+            if (c.seenSave) {
+                r->controlla();
+                EXPECT_FALSE(QFileInfo::exists(copy)) << "saved: nothing at risk";
+            }
+        }
+        typeCommittente(frame, QStringLiteral("due"));
+        r->controlla();
+        r->attendiScritture();
+        EXPECT_EQ(committenteInCopy(copy), QStringLiteral("due"));
+        return 0;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PauseCopies,
+                         ::testing::Values(PauseCase{"AfterAnEarlierCopy", false, false},
+                                           PauseCase{"AfterASave", true, true},
+                                           PauseCase{"RightAfterASave", true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A user who never pauses still gets a copy once per interval, counted from
+// the last copy or the last save.
+TEST_F(RipristinoTest, WorkWithoutAPauseIsCopiedOncePerInterval)
 {
     RunProgram(dialogs, userDir, [&](TFMainDico &window) {
         window.show();
         QApplication::processEvents();
         Ripristino *r = window.ripristino();
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return 1;
         TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
-        r->setAttese(0, 60000);
+        const QString copy = r->fileDi(frame);
+        r->setAttese(600000, 0); // never idle; the interval over at once
         typeCommittente(frame, QStringLiteral("uno"));
         r->controlla();
         r->attendiScritture();
-        const QDateTime first = QFileInfo(r->fileDi(frame)).lastModified();
-        EXPECT_TRUE(first.isValid());
+        EXPECT_EQ(committenteInCopy(copy), QStringLiteral("uno"));
+
+        frame->Salva(root.filePath(QStringLiteral("doc.DCX")), true);
+        r->controlla();
+        r->setAttese(600000, 600000); // the interval starts again at the save
         typeCommittente(frame, QStringLiteral("due"));
         r->controlla();
         r->attendiScritture();
-        EXPECT_EQ(QFileInfo(r->fileDi(frame)).lastModified(), first);
+        EXPECT_FALSE(QFileInfo::exists(copy)) << "neither a pause nor an interval since the save";
         return 0;
     });
 }
