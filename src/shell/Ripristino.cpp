@@ -43,6 +43,24 @@ const QRegularExpression &formaBase()
     return re;
 }
 
+// The document a copy stands for, as the first line of its notes names it.
+// A later "Salva" writes there, so only an absolute path to a document file
+// is taken; anything else restores an untitled document.
+QString documentoDelleNote(const QString &riga)
+{
+    for (const QChar c : riga)
+        if (c.category() == QChar::Other_Control)
+            return DocumentFile::SenzaNome();
+    if (!QDir::isAbsolutePath(riga))
+        return DocumentFile::SenzaNome();
+    const QString nome = QDir::cleanPath(riga);
+    const QFileInfo info(nome);
+    if (info.suffix().compare(kCopia.mid(1), Qt::CaseInsensitive) != 0 ||
+        info.completeBaseName().isEmpty())
+        return DocumentFile::SenzaNome();
+    return nome;
+}
+
 bool modificato(TFrameDico *frame)
 {
     if (!frame || !frame->Dati)
@@ -311,8 +329,7 @@ QList<CopiaRecuperata> Ripristino::recuperabili()
         QFile note(JoinPath(cartella_, info.completeBaseName() + kNote));
         if (note.open(QIODevice::ReadOnly))
             copia.originale = QString::fromUtf8(note.read(kNoteMassime).split('\n').first());
-        if (copia.originale.trimmed().isEmpty())
-            copia.originale = DocumentFile::SenzaNome();
+        copia.originale = documentoDelleNote(copia.originale);
         out << copia;
     }
     return out;

@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -268,6 +270,48 @@ TEST_F(RipristinoTest, ALiveProgramsCopiesAreNotTaken)
     }
     other.elimina({folder + QStringLiteral("/../../estraneo.DCX"), {}, {}});
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/../../estraneo.DCX")));
+}
+
+// A note's first line names the document the copy stands for, and a later
+// "Salva" writes there: only an absolute path to a document file is taken.
+TEST_F(RipristinoTest, ANoteNamesOnlyADocumentFile)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {"/home/mario/Clienti/Negozio.DCX", QStringLiteral("/home/mario/Clienti/Negozio.DCX")},
+        {"/home/mario/negozio.dcx", QStringLiteral("/home/mario/negozio.dcx")},
+        {"/home/mario/vecchi/../Negozio.DCX", QStringLiteral("/home/mario/Negozio.DCX")},
+        {"Negozio.DCX", QStringLiteral("Senza Nome")},
+        {"../../Negozio.DCX", QStringLiteral("Senza Nome")},
+        {"/home/mario/.bashrc", QStringLiteral("Senza Nome")},
+        {"/home/mario/.config/autostart/x.desktop", QStringLiteral("Senza Nome")},
+        {"/home/mario/", QStringLiteral("Senza Nome")},
+        {"/home/mario/.DCX", QStringLiteral("Senza Nome")},
+        {"/home/mario/a\rb.DCX", QStringLiteral("Senza Nome")},
+        {"~/Negozio.DCX", QStringLiteral("Senza Nome")},
+        {"Senza Nome", QStringLiteral("Senza Nome")},
+        {"", QStringLiteral("Senza Nome")},
+    };
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString sessione(32, u'a');
+    int n = 0;
+    for (const auto &[note, expected] : cases) {
+        const QString base = folder + u'/' + sessione + u'-' + QString::number(++n);
+        QFile copy(base + QStringLiteral(".DCX"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("copia");
+        QFile notes(base + QStringLiteral(".txt"));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write(note + "\nseconda riga\n");
+    }
+    Ripristino r(folder);
+    r.avvia();
+    QHash<QString, QString> named;
+    for (const CopiaRecuperata &c : r.recuperabili())
+        named.insert(QFileInfo(c.file).completeBaseName(), c.originale);
+    n = 0;
+    for (const auto &[note, expected] : cases)
+        EXPECT_EQ(named.value(sessione + u'-' + QString::number(++n)), expected)
+            << note.toStdString();
 }
 
 TEST_F(RipristinoTest, EliminaAsksAndRemoves)
