@@ -116,6 +116,9 @@ bool TFrameDico::ApriDocumento(const QString &lNomeFile)
     ChiudiRelazioni();
     const bool read = Apri(lNomeFile);
     RiapriRelazioni();
+    // Whatever ran while it loaded, every page the cover ticks is shown.
+    if (read)
+        showLoadedRispondenza();
     return read;
 }
 

@@ -69,12 +69,14 @@ public:
     // Opens each document in a tab of its own, as "Apri" does, and shows the
     // last; one already open is only shown again. A missing file is named in
     // the error box, one that cannot be read leaves no tab (the frame has
-    // told the user why).
+    // told the user why). Asked while a document loads or saves, or while
+    // the recovery copies are offered, it opens them once that is over.
     void apriDocumenti(const QStringList &paths);
     // Offers the recovery copies left by a program that did not end in
-    // order: restored, each opens in a tab as its document, modified;
+    // order: restored, each opens in a tab as its document, modified (the
+    // copy of a document already open asks which of the two to keep);
     // eliminated (after asking), they are gone; else they stay for the next
-    // start.
+    // start. Asked while a document loads or saves, it waits for its end.
     void offriDocumentiRecuperati();
     // Shows "Documenti recuperati" modally and returns its result; tests
     // answer it in its place.
@@ -106,6 +108,16 @@ private:
     bool mayClose(TFrameDico *frame);
     void destroyFrame(TFrameDico *frame);
     void onBusMessage(const BusMessage &message);
+    // The tab of the main tab set holding that file, or -1.
+    int indiceDi(const QString &path) const;
+    // Loads and saves of documents and the offer of recovery copies under
+    // way: what would open a document or a box over them waits for them.
+    class Occupato;
+    void fineOccupato();
+    void riprendi();
+    int occupato_ = 0;
+    QStringList daAprire_;
+    bool offertaRinviata_ = false;
     void writeHandle(quint32 handle);
 
     Dialogs &dialogs_;
