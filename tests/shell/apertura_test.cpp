@@ -195,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Vie, OgniApertura,
 struct DoppioCase
 {
     const char *name;
-    Button answer; // Yes: the copy, No: the document as it is on the disk
+    // Yes: the copy, No: the document as it is on the disk, Cancel: both
+    // stay as they are, the copy for the next start.
+    Button answer;
 };
 
 class DoppioClicDopoUnCrash : public Apertura, public ::testing::WithParamInterface<DoppioCase>
@@ -237,14 +239,46 @@ TEST_P(DoppioClicDopoUnCrash, OneTabForTheFileAndAQuestion)
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_TRUE(dialogs.questions[0].text.contains(kNegozio))
         << dialogs.questions[0].text.toStdString();
-    EXPECT_EQ(QDir(folder).entryList({kSessioneFinita + QStringLiteral("*")}, QDir::Files),
-              QStringList())
-        << "the copy was dealt with";
+    EXPECT_EQ(QFileInfo::exists(folder + u'/' + kSessioneFinita + QStringLiteral("-1.DCX")),
+              c.answer == Button::Cancel)
+        << "the copy is kept only when the question was cancelled";
 }
 
 INSTANTIATE_TEST_SUITE_P(Risposte, DoppioClicDopoUnCrash,
                          ::testing::Values(DoppioCase{"TieneLaCopia", Button::Yes},
-                                           DoppioCase{"TieneIlDocumento", Button::No}),
+                                           DoppioCase{"TieneIlDocumento", Button::No},
+                                           DoppioCase{"Annullato", Button::Cancel}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A second start names a document while "Documenti recuperati" is open:
+// opened once the copies are answered, so the restored copy of that same
+// document is the one tab it has.
+TEST_F(Apertura, ASecondStartWaitsForTheRecoveredDocuments)
+{
+    crashedWith(kNegozio);
+    int tabsWhileOffered = -1;
+    int tabs = -1;
+    bool modified = false;
+    RunProgram(dialogs, userDir, [&](TFMainDico &window) {
+        window.execRecuperati = [&](TFDocumentiRecuperati &d) {
+            window.apriDocumenti({kNegozio}); // as the message bus would
+            QApplication::processEvents();
+            tabsWhileOffered = window.Dichiarazioni->count();
+            d.btnRipristina->click();
+            return d.result();
+        };
+        window.show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QList<TFrameDico *> frames = framesOf(window, kNegozio);
+        tabs = int(frames.size());
+        modified = !frames.isEmpty() && frames[0]->Modificato();
+        return 0;
+    });
+    EXPECT_EQ(tabsWhileOffered, 1) << "nothing opens under the question";
+    EXPECT_EQ(tabs, 1);
+    EXPECT_TRUE(modified) << "the restored work, not the file on the disk";
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+}
 
 } // namespace
