@@ -223,8 +223,10 @@ void Ripristino::controlla()
             doc->ultimaCopia.start();
             continue;
         }
-        if (doc->haCopia && !doc->fallita && doc->generazione == doc->copiata)
-            continue; // the copy holds every change
+        if (doc->generazione == doc->copiata && doc->haCopia &&
+            (!doc->fallita || doc->ultimaCopia.elapsed() < intervalloMs_))
+            continue; // the copy holds every change, or failed: again at the
+                      // next change or after the interval
         // At the user's first pause after a change, however recent the last
         // copy; without a pause, once the interval from the last copy (or
         // from the document's last clean state) is over.

@@ -174,6 +174,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, PauseCopies,
                                            PauseCase{"RightAfterASave", true, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A copy that could not be written is not tried again at every check, but
+// the next change gets its copy at the next pause.
+TEST_F(RipristinoTest, AFailedCopyIsTriedAgainAtTheNextChange)
+{
+    RunProgram(dialogs, userDir, [&](TFMainDico &window) {
+        window.show();
+        QApplication::processEvents();
+        Ripristino *r = window.ripristino();
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return 1;
+        TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
+        const QString copy = r->fileDi(frame);
+        r->setAttese(0, 600000);
+        EXPECT_TRUE(QDir().mkpath(copy)); // in the way of the copy
+        typeCommittente(frame, QStringLiteral("uno"));
+        r->controlla();
+        r->attendiScritture();
+        EXPECT_FALSE(QFileInfo(copy).isFile());
+        EXPECT_TRUE(QDir().rmdir(copy));
+        typeCommittente(frame, QStringLiteral("due"));
+        r->controlla();
+        r->attendiScritture();
+        EXPECT_EQ(committenteInCopy(copy), QStringLiteral("due"));
+        return 0;
+    });
+}
+
 // A user who never pauses still gets a copy once per interval, counted from
 // the last copy or the last save.
 TEST_F(RipristinoTest, WorkWithoutAPauseIsCopiedOncePerInterval)
