@@ -35,6 +35,15 @@ namespace {
 const QString kModificato = QStringLiteral("Documento modificato. Vuoi salvare le variazioni?");
 const QString kUscire = QStringLiteral("Vuoi veramente uscire dal programma?");
 
+// Whether the frame holds the document file at `path` (an absolute path).
+bool stessoFile(const TFrameDico *frame, const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.isAbsolute() ? info.canonicalFilePath() : QString();
+    return frame && !canonical.isEmpty() &&
+           QFileInfo(frame->NomeFile()).canonicalFilePath() == canonical;
+}
+
 } // namespace
 
 class TFMainDico::Occupato
@@ -288,16 +297,18 @@ QWidget *TFMainDico::nuovaDichiarazione()
 
 int TFMainDico::indiceDi(const QString &path) const
 {
-    const QFileInfo info(path);
-    const QString canonical = info.isAbsolute() ? info.canonicalFilePath() : QString();
-    if (canonical.isEmpty())
-        return -1;
-    for (int i = 0; i < Dichiarazioni->count(); ++i) {
-        const TFrameDico *frame = FindFrame(Dichiarazioni, i);
-        if (frame && QFileInfo(frame->NomeFile()).canonicalFilePath() == canonical)
+    for (int i = 0; i < Dichiarazioni->count(); ++i)
+        if (stessoFile(FindFrame(Dichiarazioni, i), path))
             return i;
-    }
     return -1;
+}
+
+TFloatingDichiarazione *TFMainDico::finestraDi(const QString &path) const
+{
+    for (TFloatingDichiarazione *w : floatingWindows())
+        if (stessoFile(FindFrame(w->pager(), 0), path))
+            return w;
+    return nullptr;
 }
 
 void TFMainDico::apriDocumenti(const QStringList &paths)
@@ -312,6 +323,11 @@ void TFMainDico::apriDocumenti(const QStringList &paths)
     for (const QString &path : paths) {
         if (const int aperto = indiceDi(path); aperto >= 0) {
             Dichiarazioni->setCurrentIndex(aperto);
+            continue;
+        }
+        if (TFloatingDichiarazione *w = finestraDi(path)) {
+            w->raise();
+            w->activateWindow();
             continue;
         }
         if (!QFileInfo(path).isFile()) {

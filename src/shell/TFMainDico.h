@@ -110,6 +110,8 @@ private:
     void onBusMessage(const BusMessage &message);
     // The tab of the main tab set holding that file, or -1.
     int indiceDi(const QString &path) const;
+    // The floating window holding that file, or none.
+    TFloatingDichiarazione *finestraDi(const QString &path) const;
     // Loads and saves of documents and the offer of recovery copies under
     // way: what would open a document or a box over them waits for them.
     class Occupato;

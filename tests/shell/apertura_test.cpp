@@ -10,6 +10,7 @@
 #include "shell/TFDocumentiRecuperati.h"
 #include "shell/TFMainDico.h"
 #include "shell/TFProgress.h"
+#include "shell/TFloatingDichiarazione.h"
 #include "support/EnvGuard.h"
 #include "support/ScriptedDialogs.h"
 
@@ -279,6 +280,29 @@ TEST_F(Apertura, ASecondStartWaitsForTheRecoveredDocuments)
     EXPECT_EQ(tabs, 1);
     EXPECT_TRUE(modified) << "the restored work, not the file on the disk";
     EXPECT_TRUE(dialogs.questions.isEmpty());
+}
+
+// A document in a floating window is open too: named again, its window
+// comes forward and no second tab holds it.
+TEST_F(Apertura, ADocumentInAFloatingWindowIsNotOpenedTwice)
+{
+    int holding = -1;
+    bool raised = false;
+    RunProgram(dialogs, userDir, [&](TFMainDico &window) {
+        window.show();
+        QApplication::processEvents();
+        window.apriDocumenti({kNegozio});
+        TFloatingDichiarazione *floating = window.DichiarazioniTabUnDock(1, QPoint(40, 40));
+        EXPECT_NE(floating, nullptr);
+        window.apriDocumenti({kNegozio});
+        holding = int(framesOf(window, kNegozio).size());
+        for (TFloatingDichiarazione *w : window.floatingWindows())
+            holding += TFMainDico::FindFrame(w->pager(), 0)->NomeFile() == kNegozio;
+        raised = floating && floating->isVisible();
+        return 0;
+    });
+    EXPECT_EQ(holding, 1);
+    EXPECT_TRUE(raised);
 }
 
 } // namespace
