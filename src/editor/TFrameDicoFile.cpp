@@ -99,9 +99,16 @@ void TFrameDico::startFromNewDocument()
 bool TFrameDico::salvaSeRichiesto()
 {
     storePendingEdits();
-    return !Modificato() ||
-           dialogs_.confirm(kModificato, Dialogs::Button::Yes) != Dialogs::Button::Yes ||
-           FileSalvaExecute();
+    if (!Modificato())
+        return true;
+    switch (dialogs_.confirmOrCancel(kModificato, Dialogs::Button::Yes)) {
+    case Dialogs::Button::Yes:
+        return FileSalvaExecute();
+    case Dialogs::Button::No:
+        return true;
+    default:
+        return false; // Esc: the document stays as it is
+    }
 }
 
 bool TFrameDico::ApriDocumento(const QString &lNomeFile)
@@ -109,6 +116,9 @@ bool TFrameDico::ApriDocumento(const QString &lNomeFile)
     ChiudiRelazioni();
     const bool read = Apri(lNomeFile);
     RiapriRelazioni();
+    // Whatever ran while it loaded, every page the cover ticks is shown.
+    if (read)
+        showLoadedRispondenza();
     return read;
 }
 

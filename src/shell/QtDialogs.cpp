@@ -85,6 +85,25 @@ Dialogs::Button QtDialogs::confirm(const QString &text, Button defaultButton)
     return pressed == QMessageBox::Yes ? Button::Yes : Button::No;
 }
 
+Dialogs::Button QtDialogs::confirmOrCancel(const QString &text, Button defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, boxTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent());
+    box.setDefaultButton(defaultButton == Button::Yes  ? QMessageBox::Yes
+                         : defaultButton == Button::No ? QMessageBox::No
+                                                       : QMessageBox::Cancel);
+    // Esc and the close button of the box take this one, never No.
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Button::Yes;
+    case QMessageBox::No:
+        return Button::No;
+    default:
+        return Button::Cancel;
+    }
+}
+
 std::optional<QString> QtDialogs::openFile(const FileDialogRequest &request)
 {
     return runFileDialog(request, QFileDialog::AcceptOpen);

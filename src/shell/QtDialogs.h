@@ -17,6 +17,7 @@ public:
     void information(const QString &text) override;
     void error(const QString &text) override;
     Button confirm(const QString &text, Button defaultButton) override;
+    Button confirmOrCancel(const QString &text, Button defaultButton) override;
     std::optional<QString> openFile(const FileDialogRequest &request) override;
     std::optional<QString> saveFile(const FileDialogRequest &request) override;
 };

@@ -43,6 +43,24 @@ const QRegularExpression &formaBase()
     return re;
 }
 
+// The document a copy stands for, as the first line of its notes names it.
+// A later "Salva" writes there, so only an absolute path to a document file
+// is taken; anything else restores an untitled document.
+QString documentoDelleNote(const QString &riga)
+{
+    for (const QChar c : riga)
+        if (c.category() == QChar::Other_Control)
+            return DocumentFile::SenzaNome();
+    if (!QDir::isAbsolutePath(riga))
+        return DocumentFile::SenzaNome();
+    const QString nome = QDir::cleanPath(riga);
+    const QFileInfo info(nome);
+    if (info.suffix().compare(kCopia.mid(1), Qt::CaseInsensitive) != 0 ||
+        info.completeBaseName().isEmpty())
+        return DocumentFile::SenzaNome();
+    return nome;
+}
+
 bool modificato(TFrameDico *frame)
 {
     if (!frame || !frame->Dati)
@@ -67,10 +85,11 @@ struct Ripristino::Documento
 {
     QPointer<TFrameDico> frame;
     int numero = 0;
-    quint64 generazione = 0; // changes seen in the document's tables
-    quint64 copiata = 0;     // the generation of the last copy
-    bool haCopia = false;
-    QElapsedTimer ultimaCopia;
+    quint64 generazione = 0;   // changes seen in the document's tables
+    quint64 copiata = 0;       // the generation of the last copy
+    bool haCopia = false;      // a copy may be in the folder
+    bool fallita = false;      // the last copy could not be written
+    QElapsedTimer ultimaCopia; // since the last copy or clean state
     std::shared_ptr<Scrittura> inCorso;
     QList<QMetaObject::Connection> connessioni;
 };
@@ -142,6 +161,7 @@ void Ripristino::segui(TFrameDico *frame)
     auto doc = std::make_shared<Documento>();
     doc->frame = frame;
     doc->numero = prossimo_++;
+    doc->ultimaCopia.start();
     Documento *d = doc.get();
     for (const TDati::Section &s : frame->Dati->documentSections()) {
         MemTable *t = s.table;
@@ -193,18 +213,24 @@ void Ripristino::controlla()
         if (!frame || doc->inCorso)
             continue;
         if (!modificato(frame)) {
-            // Saved, or opened afresh: nothing of it is at risk.
+            // Saved, or opened afresh: nothing of it is at risk, and the
+            // interval starts again from here.
             if (doc->haCopia) {
                 togliCopia(base(doc->numero));
                 doc->haCopia = false;
             }
             doc->copiata = doc->generazione;
+            doc->ultimaCopia.start();
             continue;
         }
-        const bool nuovo = !doc->haCopia || doc->generazione != doc->copiata;
-        const bool presto =
-            doc->ultimaCopia.isValid() && doc->ultimaCopia.elapsed() < intervalloMs_;
-        if (nuovo && inattivo && !presto)
+        if (doc->generazione == doc->copiata && doc->haCopia &&
+            (!doc->fallita || doc->ultimaCopia.elapsed() < intervalloMs_))
+            continue; // the copy holds every change, or failed: again at the
+                      // next change or after the interval
+        // At the user's first pause after a change, however recent the last
+        // copy; without a pause, once the interval from the last copy (or
+        // from the document's last clean state) is over.
+        if (inattivo || doc->ultimaCopia.elapsed() >= intervalloMs_)
             scrivi(frame, *doc, false);
     }
 }
@@ -239,6 +265,7 @@ void Ripristino::scrivi(TFrameDico *frame, Documento &doc, bool subito)
         return; // tried again at the next change
     doc.copiata = doc.generazione;
     doc.haCopia = true;
+    doc.fallita = false;
     doc.ultimaCopia.start();
 
     const DatapacketWriter::Clock clock = file.clock;
@@ -246,7 +273,7 @@ void Ripristino::scrivi(TFrameDico *frame, Documento &doc, bool subito)
         try {
             DocumentFile::scriviIstantanea(*istantanea, b + kCopia, clock);
         } catch (const Error &) {
-            doc.haCopia = false;
+            doc.fallita = true;
         }
         return;
     }
@@ -271,7 +298,7 @@ void Ripristino::scrivi(TFrameDico *frame, Documento &doc, bool subito)
                 if (const auto doc = quale.lock()) {
                     doc->inCorso.reset();
                     if (!ok)
-                        doc->copiata = 0; // tried again
+                        doc->fallita = true; // tried again
                 }
             },
             Qt::QueuedConnection);
@@ -304,8 +331,7 @@ QList<CopiaRecuperata> Ripristino::recuperabili()
         QFile note(JoinPath(cartella_, info.completeBaseName() + kNote));
         if (note.open(QIODevice::ReadOnly))
             copia.originale = QString::fromUtf8(note.read(kNoteMassime).split('\n').first());
-        if (copia.originale.trimmed().isEmpty())
-            copia.originale = DocumentFile::SenzaNome();
+        copia.originale = documentoDelleNote(copia.originale);
         out << copia;
     }
     return out;

@@ -28,10 +28,10 @@ struct CopiaRecuperata
 // Recovery copies of the open documents, in the per-user folder
 // "Ripristino": while a document has changes that are not saved, a copy of
 // it is written once the user has left keyboard and mouse alone for a few
-// seconds, at most once per interval, with the document's own writer and an
-// atomic replace. The copy goes once the document is clean again (saved) or
-// closed. Copies are written on a thread of their own from a snapshot, so
-// the window only waits for the snapshot.
+// seconds after a change, and once per interval while the user works on
+// without a pause, with the document's own writer and an atomic replace. The copy goes once the
+// document is clean again (saved) or closed. Copies are written on a thread of their own from a
+// snapshot, so the window only waits for the snapshot.
 //
 // Each running program is a session: its copies carry its name and a lock
 // of that name is held while it runs. Copies whose session lock is free
@@ -51,8 +51,9 @@ public:
     QString cartella() const { return cartella_; }
     QString sessione() const { return sessione_; }
 
-    // How long the user must be idle before a copy, and the least time
-    // between two copies of one document.
+    // How long the user must be idle before a copy of the last changes, and
+    // the longest time without a copy while the user works on without a
+    // pause (from the last copy or the last save).
     void setAttese(int inattivitaMs, int intervalloMs);
 
     // Documents to keep copies of; one no longer followed loses its copy.

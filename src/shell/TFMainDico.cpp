@@ -18,12 +18,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace vx9 {
 
@@ -32,7 +35,44 @@ namespace {
 const QString kModificato = QStringLiteral("Documento modificato. Vuoi salvare le variazioni?");
 const QString kUscire = QStringLiteral("Vuoi veramente uscire dal programma?");
 
+// Whether the frame holds the document file at `path` (an absolute path).
+bool stessoFile(const TFrameDico *frame, const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.isAbsolute() ? info.canonicalFilePath() : QString();
+    return frame && !canonical.isEmpty() &&
+           QFileInfo(frame->NomeFile()).canonicalFilePath() == canonical;
+}
+
 } // namespace
+
+class TFMainDico::Occupato
+{
+public:
+    explicit Occupato(TFMainDico &window) : window_(window) { ++window_.occupato_; }
+    ~Occupato() { window_.fineOccupato(); }
+    Occupato(const Occupato &) = delete;
+    Occupato &operator=(const Occupato &) = delete;
+
+private:
+    TFMainDico &window_;
+};
+
+void TFMainDico::fineOccupato()
+{
+    if (--occupato_ == 0 && (offertaRinviata_ || !daAprire_.isEmpty()))
+        QTimer::singleShot(0, this, &TFMainDico::riprendi);
+}
+
+void TFMainDico::riprendi()
+{
+    if (occupato_ > 0)
+        return; // taken up again at the end of what is under way
+    if (std::exchange(offertaRinviata_, false))
+        offriDocumentiRecuperati();
+    else if (!daAprire_.isEmpty())
+        apriDocumenti(std::exchange(daAprire_, {}));
+}
 
 TFMainDico::TFMainDico(Dialogs &dialogs, const QString &instanceFile, const QString &programDir,
                        QWidget *parent)
@@ -125,6 +165,12 @@ void TFMainDico::offriDocumentiRecuperati()
 {
     if (!ripristino_)
         return;
+    if (occupato_ > 0) {
+        // Never over a document being loaded: offered once it is there.
+        offertaRinviata_ = true;
+        return;
+    }
+    const Occupato occupato(*this);
     const QList<CopiaRecuperata> copie = ripristino_->recuperabili();
     if (copie.isEmpty())
         return;
@@ -141,6 +187,25 @@ void TFMainDico::offriDocumentiRecuperati()
     if (result != QDialog::Accepted)
         return;
     for (const CopiaRecuperata &c : copie) {
+        // One tab per file: the copy of a document already open takes its
+        // place only if the user wants it.
+        if (const int aperto = indiceDi(c.originale); aperto >= 0) {
+            Dichiarazioni->setCurrentIndex(aperto);
+            const QString domanda =
+                QStringLiteral("Il documento \"%1\" è già aperto, ed è rimasta la sua copia di "
+                               "ripristino del %2 con modifiche non salvate.\n\n"
+                               "Sì: al posto del documento aperto si apre la copia.\n"
+                               "No: resta il documento aperto e la copia viene eliminata.\n"
+                               "Annulla: restano entrambi, la copia per il prossimo avvio.")
+                    .arg(QDir::toNativeSeparators(c.originale),
+                         QLocale(QLocale::Italian, QLocale::Italy)
+                             .toString(c.quando, QStringLiteral("dd/MM/yyyy HH:mm")));
+            const Dialogs::Button scelta = dialogs_.confirmOrCancel(domanda, Dialogs::Button::Yes);
+            if (scelta == Dialogs::Button::No)
+                ripristino_->elimina(c);
+            if (scelta != Dialogs::Button::Yes || !chiudiDichiarazione(aperto))
+                continue;
+        }
         QWidget *page = nuovaDichiarazione();
         TFrameDico *frame = FindFrame(Dichiarazioni, Dichiarazioni->indexOf(page));
         bool read = false;
@@ -230,20 +295,41 @@ QWidget *TFMainDico::nuovaDichiarazione()
     return page;
 }
 
+int TFMainDico::indiceDi(const QString &path) const
+{
+    for (int i = 0; i < Dichiarazioni->count(); ++i)
+        if (stessoFile(FindFrame(Dichiarazioni, i), path))
+            return i;
+    return -1;
+}
+
+TFloatingDichiarazione *TFMainDico::finestraDi(const QString &path) const
+{
+    for (TFloatingDichiarazione *w : floatingWindows())
+        if (stessoFile(FindFrame(w->pager(), 0), path))
+            return w;
+    return nullptr;
+}
+
 void TFMainDico::apriDocumenti(const QStringList &paths)
 {
+    if (occupato_ > 0) {
+        // Opened once the document being loaded or saved is there, or the
+        // recovery copies have been answered.
+        daAprire_ << paths;
+        return;
+    }
+    const Occupato occupato(*this);
     for (const QString &path : paths) {
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        bool giaAperto = false;
-        for (int i = 0; i < Dichiarazioni->count() && !giaAperto; ++i) {
-            TFrameDico *frame = FindFrame(Dichiarazioni, i);
-            giaAperto = frame && !canonical.isEmpty() &&
-                        QFileInfo(frame->NomeFile()).canonicalFilePath() == canonical;
-            if (giaAperto)
-                Dichiarazioni->setCurrentIndex(i);
-        }
-        if (giaAperto)
+        if (const int aperto = indiceDi(path); aperto >= 0) {
+            Dichiarazioni->setCurrentIndex(aperto);
             continue;
+        }
+        if (TFloatingDichiarazione *w = finestraDi(path)) {
+            w->raise();
+            w->activateWindow();
+            continue;
+        }
         if (!QFileInfo(path).isFile()) {
             dialogs_.error(QStringLiteral("Il documento \"%1\" non esiste.").arg(path));
             continue;
@@ -268,7 +354,13 @@ void TFMainDico::DichiarazioniInsertPage(QWidget *APage)
     auto *layout = new QVBoxLayout(APage);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
-    frame->setProgressFactory([] { return std::make_unique<TFProgress>(); });
+    // While a document loads or saves, nothing else opens over it.
+    frame->setProgressFactory([this] {
+        auto progress = std::make_unique<TFProgress>();
+        ++occupato_;
+        connect(progress.get(), &QObject::destroyed, this, [this] { fineOccupato(); });
+        return progress;
+    });
     frame->setDocumentiRecenti(&recenti_);
 
     // The frame's pages keep their own look whatever the window's look.
@@ -297,9 +389,15 @@ bool TFMainDico::mayClose(TFrameDico *frame)
     // A record still being changed is a change too: stored before asking.
     if (!frame->runCommand([frame] { frame->storePendingEdits(); }))
         return false;
-    if (!frame->Modificato() ||
-        dialogs_.confirm(kModificato, Dialogs::Button::Yes) == Dialogs::Button::No)
+    if (!frame->Modificato())
         return true;
+    // Only No throws the changes away; Esc or the box's close button keep
+    // the document open.
+    const Dialogs::Button answer = dialogs_.confirmOrCancel(kModificato, Dialogs::Button::Yes);
+    if (answer == Dialogs::Button::No)
+        return true;
+    if (answer != Dialogs::Button::Yes)
+        return false;
     bool saved = false;
     frame->runCommand([&] { saved = frame->FileSalvaExecute(); });
     return saved;

@@ -43,8 +43,9 @@ public:
     // Sets up a new document in the page just added to the tab set.
     void DichiarazioniInsertPage(QWidget *APage);
     // Asked before the page at PageIndex closes: saves a document with
-    // unsaved changes if the user wants to. Allow becomes false only when
-    // such a save was cancelled or failed: the document then stays open.
+    // unsaved changes if the user wants to. Allow becomes false when the
+    // question was cancelled (Esc, its close button) or such a save was
+    // cancelled or failed: the document then stays open.
     void DichiarazioniClosePage(int PageIndex, bool &Allow);
     // The tab at index was dragged out: its page moves into a floating
     // window at globalPos, which is returned.
@@ -68,12 +69,14 @@ public:
     // Opens each document in a tab of its own, as "Apri" does, and shows the
     // last; one already open is only shown again. A missing file is named in
     // the error box, one that cannot be read leaves no tab (the frame has
-    // told the user why).
+    // told the user why). Asked while a document loads or saves, or while
+    // the recovery copies are offered, it opens them once that is over.
     void apriDocumenti(const QStringList &paths);
     // Offers the recovery copies left by a program that did not end in
-    // order: restored, each opens in a tab as its document, modified;
+    // order: restored, each opens in a tab as its document, modified (the
+    // copy of a document already open asks which of the two to keep);
     // eliminated (after asking), they are gone; else they stay for the next
-    // start.
+    // start. Asked while a document loads or saves, it waits for its end.
     void offriDocumentiRecuperati();
     // Shows "Documenti recuperati" modally and returns its result; tests
     // answer it in its place.
@@ -105,6 +108,18 @@ private:
     bool mayClose(TFrameDico *frame);
     void destroyFrame(TFrameDico *frame);
     void onBusMessage(const BusMessage &message);
+    // The tab of the main tab set holding that file, or -1.
+    int indiceDi(const QString &path) const;
+    // The floating window holding that file, or none.
+    TFloatingDichiarazione *finestraDi(const QString &path) const;
+    // Loads and saves of documents and the offer of recovery copies under
+    // way: what would open a document or a box over them waits for them.
+    class Occupato;
+    void fineOccupato();
+    void riprendi();
+    int occupato_ = 0;
+    QStringList daAprire_;
+    bool offertaRinviata_ = false;
     void writeHandle(quint32 handle);
 
     Dialogs &dialogs_;

@@ -26,7 +26,8 @@ struct FileDialogRequest
 class Dialogs
 {
 public:
-    enum class Button { Yes, No };
+    // Cancel only answers confirmOrCancel.
+    enum class Button { Yes, No, Cancel };
 
     virtual ~Dialogs() = default;
 
@@ -36,6 +37,14 @@ public:
     virtual void error(const QString &text) = 0;
     // Confirmation box with Yes and No; returns the button pressed.
     virtual Button confirm(const QString &text, Button defaultButton) = 0;
+    // Confirmation box with Yes, No and Cancel, for a question whose No
+    // throws work away: Esc and the box's close button answer Cancel, which
+    // leaves everything as it was. Where only Yes and No can be answered,
+    // the question is asked as a confirmation.
+    virtual Button confirmOrCancel(const QString &text, Button defaultButton)
+    {
+        return confirm(text, defaultButton);
+    }
 
     // Choosing an existing file to open (no read-only option is offered).
     // Returns the full path, or nothing when the user cancelled; where nobody

@@ -1,12 +1,19 @@
+#include "editor/TFrameDico.h"
 #include "shell/QtDialogs.h"
 #include "shell/TApplication.h"
 #include "shell/TDichiarazioniPager.h"
+#include "shell/TFMainDico.h"
 #include "widgets/DataDateEdit.h"
 
 #include <QCalendarWidget>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vx9;
@@ -44,6 +51,114 @@ TEST(QtDialogs, FileDialogSetUpFromTheRequest)
     EXPECT_FALSE(dialog.filter() & QDir::CaseSensitive) << "*.DCX must find x.dcx";
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+}
+
+// How the user leaves the real message box the program shows next: the
+// answer is given from the box's own event loop, never by a person.
+enum class Leave { Esc, CloseButton, ClickYes, ClickNo };
+
+void leaveNextBox(Leave how)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, how, acted = false, left = QPointer<QWidget>()]() mutable {
+                         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                         if (acted) {
+                             // The box stayed open: said, and closed so that the test ends.
+                             if (left && box == left) {
+                                 ADD_FAILURE() << "the box stayed open";
+                                 box->done(0);
+                             }
+                             timer->deleteLater();
+                             timer->stop();
+                             return;
+                         }
+                         if (!box)
+                             return;
+                         acted = true;
+                         left = box;
+                         switch (how) {
+                         case Leave::Esc: {
+                             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                             QCoreApplication::sendEvent(box, &press);
+                             break;
+                         }
+                         case Leave::CloseButton:
+                             box->close();
+                             break;
+                         case Leave::ClickYes:
+                             box->button(QMessageBox::Yes)->click();
+                             break;
+                         case Leave::ClickNo:
+                             box->button(QMessageBox::No)->click();
+                             break;
+                         }
+                     });
+    timer->start();
+}
+
+TEST(QtDialogs, EscAndTheCloseButtonAreCancelNeverNo)
+{
+    const std::pair<Leave, Dialogs::Button> cases[] = {
+        {Leave::Esc, Dialogs::Button::Cancel},
+        {Leave::CloseButton, Dialogs::Button::Cancel},
+        {Leave::ClickYes, Dialogs::Button::Yes},
+        {Leave::ClickNo, Dialogs::Button::No},
+    };
+    QtDialogs dialogs;
+    for (const auto &[how, expected] : cases) {
+        leaveNextBox(how);
+        EXPECT_EQ(dialogs.confirmOrCancel(QStringLiteral("Salvare?"), Dialogs::Button::Yes),
+                  expected)
+            << int(how);
+    }
+}
+
+// The program's real boxes for questions; messages (the empty program
+// folder has no reference data) are only collected.
+class RealQuestions : public CollectingDialogs
+{
+public:
+    Button confirm(const QString &text, Button defaultButton) override
+    {
+        return qt_.confirm(text, defaultButton);
+    }
+    Button confirmOrCancel(const QString &text, Button defaultButton) override
+    {
+        return qt_.confirmOrCancel(text, defaultButton);
+    }
+
+private:
+    QtDialogs qt_;
+};
+
+// A modified document's tab, closed with Esc or the close button of the
+// real question: the tab and its changes stay; only No throws them away.
+TEST(QtDialogs, AModifiedTabStaysUnlessTheAnswerIsNo)
+{
+    QTemporaryDir programDir;
+    const std::pair<Leave, bool> cases[] = {
+        {Leave::Esc, true}, {Leave::CloseButton, true}, {Leave::ClickNo, false}};
+    for (const auto &[how, stays] : cases) {
+        RealQuestions dialogs;
+        TFMainDico window(dialogs, QString(), programDir.path());
+        window.show();
+        TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
+        ASSERT_NE(frame, nullptr);
+        frame->DSFrontespizio.edit();
+        frame->Dati->TFrontespizio.field(QStringLiteral("Committente"))
+            .setString(QStringLiteral("Rossi"));
+        frame->DSFrontespizio.post();
+        ASSERT_TRUE(frame->Modificato());
+
+        leaveNextBox(how);
+        EXPECT_EQ(window.chiudiDichiarazione(0), !stays) << int(how);
+        EXPECT_EQ(window.Dichiarazioni->count(), stays ? 1 : 0) << int(how);
+        if (TFrameDico *kept = TFMainDico::FindFrame(window.Dichiarazioni, 0)) {
+            EXPECT_TRUE(kept->Modificato());
+        }
+    }
 }
 
 TEST(Caption, WrappedOnSeveralLinesNeverCut)

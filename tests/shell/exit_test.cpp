@@ -139,4 +139,73 @@ TEST_F(Exit, ClosingATabWithAnEditInProgressAsksAboutIt)
     EXPECT_EQ(dialogs.confirmTexts(), QStringList({kModificato, kModificato}));
 }
 
+// "Documento modificato..." answered in each way, for a closing tab, the
+// program's exit and "Apri..." over the document: only No throws the
+// changes away; Cancel (Esc, the box's close button) leaves all as it was.
+struct ModifiedAnswerCase
+{
+    const char *name;
+    Button answer;
+    bool closes; // the tab goes, the exit goes on, "Apri..." asks for a file
+    bool saved;
+};
+
+class ModifiedAnswer : public MainFixture, public ::testing::WithParamInterface<ModifiedAnswerCase>
+{
+};
+
+TEST_P(ModifiedAnswer, ClosingATab)
+{
+    const ModifiedAnswerCase &c = GetParam();
+    const QString file = path(QStringLiteral("chiuso.dcx"));
+    frame(0)->setNomeFile(file);
+    modify(frame(0));
+    dialogs.answerConfirm(c.answer);
+    EXPECT_EQ(window->chiudiDichiarazione(0), c.closes);
+    EXPECT_EQ(tabs()->count(), c.closes ? 0 : 1);
+    EXPECT_EQ(QFile::exists(file), c.saved);
+    if (!c.closes) {
+        EXPECT_TRUE(frame(0)->Modificato());
+        EXPECT_EQ(frame(0)->Dati->TFrontespizio.field(QStringLiteral("Committente")).asString(),
+                  QStringLiteral("Rossi"));
+    }
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].cancellable) << "Esc must have an answer of its own";
+}
+
+TEST_P(ModifiedAnswer, ClosingTheProgram)
+{
+    const ModifiedAnswerCase &c = GetParam();
+    addDocument();
+    frame(0)->setNomeFile(path(QStringLiteral("primo.dcx")));
+    modify(frame(0));
+    dialogs.answerConfirm(Button::Yes); // exit
+    dialogs.answerConfirm(c.answer);
+    bool canClose = !c.closes;
+    window->FormCloseQuery(canClose);
+    EXPECT_EQ(canClose, c.closes);
+    EXPECT_EQ(tabs()->count(), c.closes ? 0 : 2) << "the documents after it stay too";
+}
+
+TEST_P(ModifiedAnswer, OpeningOverIt)
+{
+    const ModifiedAnswerCase &c = GetParam();
+    const QString file = path(QStringLiteral("sostituito.dcx"));
+    frame(0)->setNomeFile(file);
+    modify(frame(0));
+    dialogs.answerConfirm(c.answer);
+    if (c.closes)
+        dialogs.answerOpenFile(std::nullopt);
+    frame(0)->FileApriExecute();
+    EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_EQ(QFile::exists(file), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModifiedAnswer,
+                         ::testing::Values(ModifiedAnswerCase{"Yes", Button::Yes, true, true},
+                                           ModifiedAnswerCase{"No", Button::No, true, false},
+                                           ModifiedAnswerCase{"Cancel", Button::Cancel, false,
+                                                              false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

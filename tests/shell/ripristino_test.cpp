@@ -1,6 +1,7 @@
 // Recovery copies: written while a document has unsaved work, gone once it
 // is saved or closed, and offered back after a program was killed.
 
+#include "docfile/HeadlessDocument.h"
 #include "editor/TFrameDico.h"
 #include "shell/Program.h"
 #include "shell/Ripristino.h"
@@ -12,7 +13,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -76,7 +79,7 @@ TEST_F(RipristinoTest, ACopyWhileModifiedGoneOnceSavedOrClosed)
         const QString copy = r->fileDi(frame);
 
         // Not while the user works, nor for a clean document.
-        r->setAttese(60000, 0);
+        r->setAttese(60000, 60000);
         r->controlla();
         typeCommittente(frame, QStringLiteral("Bianchi"));
         r->controlla();
@@ -108,24 +111,123 @@ TEST_F(RipristinoTest, ACopyWhileModifiedGoneOnceSavedOrClosed)
     EXPECT_EQ(copiesIn(folder), QStringList()) << "an orderly end leaves no copy";
 }
 
-// At most one copy per interval, however much the user changes.
-TEST_F(RipristinoTest, NoMoreThanOneCopyPerInterval)
+// What the user typed last, as the recovery copy holds it; empty when
+// there is no copy.
+QString committenteInCopy(const QString &copy)
+{
+    if (!QFileInfo::exists(copy))
+        return {};
+    HeadlessDocument doc;
+    if (!doc.read(copy))
+        return QStringLiteral("(unreadable)");
+    return doc.dati.TFrontespizio.field(QStringLiteral("Committente")).asString();
+}
+
+// Whatever happened before (a save, a copy a moment ago), the work typed
+// last is in the copy at the user's first pause after it.
+struct PauseCase
+{
+    const char *name;
+    bool saveFirst; // saved (and the copy gone) before the last typing
+    bool seenSave;  // the save was seen by a check before that typing
+};
+
+class PauseCopies : public RipristinoTest, public ::testing::WithParamInterface<PauseCase>
+{
+};
+
+TEST_P(PauseCopies, TheLastTypingIsCopiedAtTheFirstPause)
+{
+    const PauseCase &c = GetParam();
+    RunProgram(dialogs, userDir, [&](TFMainDico &window) {
+        window.show();
+        QApplication::processEvents();
+        Ripristino *r = window.ripristino();
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return 1;
+        TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
+        const QString copy = r->fileDi(frame);
+        r->setAttese(0, 600000); // always idle; a long interval
+        typeCommittente(frame, QStringLiteral("uno"));
+        r->controlla();
+        r->attendiScritture();
+        EXPECT_EQ(committenteInCopy(copy), QStringLiteral("uno"));
+        if (c.saveFirst) {
+            frame->Salva(root.filePath(QStringLiteral("doc.DCX")), true);
+            if (c.seenSave) {
+                r->controlla();
+                EXPECT_FALSE(QFileInfo::exists(copy)) << "saved: nothing at risk";
+            }
+        }
+        typeCommittente(frame, QStringLiteral("due"));
+        r->controlla();
+        r->attendiScritture();
+        EXPECT_EQ(committenteInCopy(copy), QStringLiteral("due"));
+        return 0;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PauseCopies,
+                         ::testing::Values(PauseCase{"AfterAnEarlierCopy", false, false},
+                                           PauseCase{"AfterASave", true, true},
+                                           PauseCase{"RightAfterASave", true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A copy that could not be written is not tried again at every check, but
+// the next change gets its copy at the next pause.
+TEST_F(RipristinoTest, AFailedCopyIsTriedAgainAtTheNextChange)
 {
     RunProgram(dialogs, userDir, [&](TFMainDico &window) {
         window.show();
         QApplication::processEvents();
         Ripristino *r = window.ripristino();
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return 1;
         TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
-        r->setAttese(0, 60000);
+        const QString copy = r->fileDi(frame);
+        r->setAttese(0, 600000);
+        EXPECT_TRUE(QDir().mkpath(copy)); // in the way of the copy
         typeCommittente(frame, QStringLiteral("uno"));
         r->controlla();
         r->attendiScritture();
-        const QDateTime first = QFileInfo(r->fileDi(frame)).lastModified();
-        EXPECT_TRUE(first.isValid());
+        EXPECT_FALSE(QFileInfo(copy).isFile());
+        EXPECT_TRUE(QDir().rmdir(copy));
         typeCommittente(frame, QStringLiteral("due"));
         r->controlla();
         r->attendiScritture();
-        EXPECT_EQ(QFileInfo(r->fileDi(frame)).lastModified(), first);
+        EXPECT_EQ(committenteInCopy(copy), QStringLiteral("due"));
+        return 0;
+    });
+}
+
+// A user who never pauses still gets a copy once per interval, counted from
+// the last copy or the last save.
+TEST_F(RipristinoTest, WorkWithoutAPauseIsCopiedOncePerInterval)
+{
+    RunProgram(dialogs, userDir, [&](TFMainDico &window) {
+        window.show();
+        QApplication::processEvents();
+        Ripristino *r = window.ripristino();
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return 1;
+        TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
+        const QString copy = r->fileDi(frame);
+        r->setAttese(600000, 0); // never idle; the interval over at once
+        typeCommittente(frame, QStringLiteral("uno"));
+        r->controlla();
+        r->attendiScritture();
+        EXPECT_EQ(committenteInCopy(copy), QStringLiteral("uno"));
+
+        frame->Salva(root.filePath(QStringLiteral("doc.DCX")), true);
+        r->controlla();
+        r->setAttese(600000, 600000); // the interval starts again at the save
+        typeCommittente(frame, QStringLiteral("due"));
+        r->controlla();
+        r->attendiScritture();
+        EXPECT_FALSE(QFileInfo::exists(copy)) << "neither a pause nor an interval since the save";
         return 0;
     });
 }
@@ -196,6 +298,48 @@ TEST_F(RipristinoTest, ALiveProgramsCopiesAreNotTaken)
     }
     other.elimina({folder + QStringLiteral("/../../estraneo.DCX"), {}, {}});
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/../../estraneo.DCX")));
+}
+
+// A note's first line names the document the copy stands for, and a later
+// "Salva" writes there: only an absolute path to a document file is taken.
+TEST_F(RipristinoTest, ANoteNamesOnlyADocumentFile)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {"/home/mario/Clienti/Negozio.DCX", QStringLiteral("/home/mario/Clienti/Negozio.DCX")},
+        {"/home/mario/negozio.dcx", QStringLiteral("/home/mario/negozio.dcx")},
+        {"/home/mario/vecchi/../Negozio.DCX", QStringLiteral("/home/mario/Negozio.DCX")},
+        {"Negozio.DCX", QStringLiteral("Senza Nome")},
+        {"../../Negozio.DCX", QStringLiteral("Senza Nome")},
+        {"/home/mario/.bashrc", QStringLiteral("Senza Nome")},
+        {"/home/mario/.config/autostart/x.desktop", QStringLiteral("Senza Nome")},
+        {"/home/mario/", QStringLiteral("Senza Nome")},
+        {"/home/mario/.DCX", QStringLiteral("Senza Nome")},
+        {"/home/mario/a\rb.DCX", QStringLiteral("Senza Nome")},
+        {"~/Negozio.DCX", QStringLiteral("Senza Nome")},
+        {"Senza Nome", QStringLiteral("Senza Nome")},
+        {"", QStringLiteral("Senza Nome")},
+    };
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString sessione(32, u'a');
+    int n = 0;
+    for (const auto &[note, expected] : cases) {
+        const QString base = folder + u'/' + sessione + u'-' + QString::number(++n);
+        QFile copy(base + QStringLiteral(".DCX"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("copia");
+        QFile notes(base + QStringLiteral(".txt"));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write(note + "\nseconda riga\n");
+    }
+    Ripristino r(folder);
+    r.avvia();
+    QHash<QString, QString> named;
+    for (const CopiaRecuperata &c : r.recuperabili())
+        named.insert(QFileInfo(c.file).completeBaseName(), c.originale);
+    n = 0;
+    for (const auto &[note, expected] : cases)
+        EXPECT_EQ(named.value(sessione + u'-' + QString::number(++n)), expected)
+            << note.toStdString();
 }
 
 TEST_F(RipristinoTest, EliminaAsksAndRemoves)

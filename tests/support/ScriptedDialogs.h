@@ -11,7 +11,8 @@
 // Dialogs for tests of code that asks the user: every question (confirmation
 // or file dialog) takes the next scripted answer, which must be of the same
 // kind; a question without an answer, or of another kind, fails the test and
-// is answered as if cancelled (No for a confirmation). Information and error
+// is answered as if cancelled (No for a confirmation, Cancel for one that
+// offers it). Cancel answers only a question that offers it. Information and error
 // boxes need no answer; they are only recorded. Answers left over at the end
 // fail the test too.
 class ScriptedDialogs : public vx9::Dialogs
@@ -25,6 +26,7 @@ public:
         QString text; // confirmation text
         Button defaultButton = Button::No;
         vx9::FileDialogRequest request; // file dialogs
+        bool cancellable = false;       // offers Cancel beside Yes and No
     };
 
     ~ScriptedDialogs() override
@@ -67,7 +69,18 @@ public:
     {
         questions.push_back({Kind::Confirm, text, defaultButton, {}});
         const Answer *a = next(Kind::Confirm, text);
+        if (a && a->button == Button::Cancel) {
+            ADD_FAILURE() << "answered Cancel where only Yes and No are offered: "
+                          << text.toStdString();
+            return Button::No;
+        }
         return a ? a->button : Button::No;
+    }
+    Button confirmOrCancel(const QString &text, Button defaultButton) override
+    {
+        questions.push_back({Kind::Confirm, text, defaultButton, {}, true});
+        const Answer *a = next(Kind::Confirm, text);
+        return a ? a->button : Button::Cancel;
     }
     std::optional<QString> openFile(const vx9::FileDialogRequest &request) override
     {
