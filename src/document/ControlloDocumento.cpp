@@ -1,7 +1,10 @@
 #include "document/ControlloDocumento.h"
 
+#include "document/CompanionReply.h"
+#include "document/LacuneCertificato.h"
 #include "document/TDati.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <initializer_list>
@@ -158,9 +161,7 @@ private:
 // tell; the reason, or empty text when the data do not ask for one.
 QString progettoObbligatorio(const Controllo &c)
 {
-    QString potenza = c.testo("DescrAltro").toLower();
-    potenza.remove(u' ');
-    const bool oltre6kW = potenza == QLatin1String("pkw>6kw");
+    const bool oltre6kW = LeggiPotenza(c.testo("DescrAltro")) == PotenzaImpegnata::Oltre6kW;
     if (oltre6kW && c.spuntato("Civile"))
         return u(u"un'unità abitativa con potenza impegnata superiore a 6 kW (DM 37/2008, "
                  u"art. 5, comma 2, lettera a)");
@@ -206,6 +207,8 @@ void controllaImpresa(Controllo &c)
     c.richiesto("ditta.ragione-sociale", "RagioneSociale",
                 QStringLiteral("titolare o legale rappresentante dell'impresa (ragione sociale)"),
                 QStringLiteral("la ragione sociale dell'impresa"));
+    c.richiesto("ditta.settore", "Settore", QStringLiteral("Operante nel settore"),
+                QStringLiteral("il settore in cui opera l'impresa"));
     c.richiesto("ditta.sede", "IndirizzoSede", QStringLiteral("Con sede in"),
                 QStringLiteral("l'indirizzo della sede dell'impresa"));
     c.richiesto("ditta.sede", "ComuneSede", QStringLiteral("comune"),
@@ -258,7 +261,24 @@ void controllaLavoro(Controllo &c)
                  QStringLiteral("È spuntato Altri usi ma non è scritto quale."));
 }
 
-void controllaDichiara(Controllo &c, const QString &progetto)
+// The standards the wizard could not fit in their line, until the line
+// names them.
+void controllaNormeEscluse(Controllo &c, TDati &dati)
+{
+    const QString riga = c.testo("DescrNorme");
+    QStringList mancanti;
+    for (const QString &norma : dati.NormeEscluse)
+        if (!riga.contains(norma, Qt::CaseInsensitive))
+            mancanti << norma;
+    if (!mancanti.isEmpty())
+        c.avviso("dichiara.norme-escluse", "DescrNorme",
+                 QStringLiteral("Seguito la norma tecnica applicabile all'impiego"),
+                 QStringLiteral("Le norme scelte con la procedura guidata non sono entrate tutte "
+                                "nella riga, che tiene al massimo 100 caratteri: mancano %1.")
+                     .arg(virgolette(mancanti.join(QStringLiteral("; ")))));
+}
+
+void controllaDichiara(Controllo &c, TDati &dati, const QString &progetto)
 {
     const QString art5 = QStringLiteral("Rispettato il progetto redatto ai sensi dell'art. 5 da");
     if (!progetto.isEmpty() && !c.spuntato("Art5"))
@@ -275,6 +295,7 @@ void controllaDichiara(Controllo &c, const QString &progetto)
     c.spiegato("dichiara.norme", "Norme", "DescrNorme",
                QStringLiteral("Seguito la norma tecnica applicabile all'impiego"),
                QStringLiteral("la norma tecnica seguita"));
+    controllaNormeEscluse(c, dati);
 
     const std::pair<const char *, const char16_t *> punti[] = {
         {"Norme", u"Seguito la norma tecnica applicabile all'impiego"},
@@ -319,6 +340,17 @@ void controllaMateriali(Controllo &c, TDati &dati)
                                     "componenti a cui si riferisce."));
         }
     }
+    if (!dati.RigheMaterialiScartate.isEmpty()) {
+        Controllo r = c;
+        r.su(PaginaDocumento::TipologieDeiMateriali, dati.TArticoliNota);
+        r.avviso("allegati.materiali-scartati", "", QStringLiteral("Tipologia materiale"),
+                 QStringLiteral("\"Recupera da VX9\" non ha ripreso %1 dell'elenco ricevuto "
+                                "(senza marca o di genere sconosciuto): %2.")
+                     .arg(dati.RigheMaterialiScartate.size() == 1
+                              ? QStringLiteral("una riga")
+                              : QStringLiteral("%1 righe").arg(dati.RigheMaterialiScartate.size()),
+                          righeScartateElenco(dati.RigheMaterialiScartate)));
+    }
     if (!m.spuntato("Idoneo"))
         m.errore("allegati.idoneita", "Idoneo",
                  QStringLiteral("I componenti elettrici ... sono dichiarati idonei"),
@@ -347,6 +379,12 @@ void controllaAllegati(Controllo &c, TDati &dati, const QString &progetto)
                                 "professionali"),
                  QStringLiteral("Allegato obbligatorio non spuntato: copia del certificato di "
                                 "riconoscimento dei requisiti tecnico-professionali."));
+    if ((c.spuntato("Ampliamento") || c.spuntato("Trasformazione")) && !c.spuntato("DichPrec"))
+        c.avviso("allegati.dich-prec-intervento", "DichPrec",
+                 u(u"Riferimento a dichiarazioni di conformità precedenti o parziali"),
+                 QStringLiteral("Per un ampliamento o una trasformazione il modello chiede il "
+                                "riferimento alle dichiarazioni precedenti (nota 7): spuntare "
+                                "l'allegato e indicare impresa e data."));
     c.spiegato("allegati.dich-prec", "DichPrec", "DescrDichPrec",
                u(u"Riferimento a dichiarazioni di conformità precedenti o parziali"),
                u(u"il riferimento alle dichiarazioni precedenti (impresa e data)"));
@@ -373,9 +411,43 @@ void controllaDichiarazione(Controllo &c, TDati &dati)
     const QString progetto = progettoObbligatorio(c);
     controllaImpresa(c);
     controllaLavoro(c);
-    controllaDichiara(c, progetto);
+    controllaDichiara(c, dati, progetto);
     controllaAllegati(c, dati, progetto);
     controllaFirme(c);
+}
+
+// The plant a declaration of correspondence is about: the work, the place,
+// the owner, the use and who asked for it.
+void controllaImpiantoRispondenza(Controllo &c)
+{
+    const char *const interventi[] = {"NuovoImpianto", "Trasformazione", "Ampliamento",
+                                      "Manutenzione"};
+    if (std::none_of(std::begin(interventi), std::end(interventi),
+                     [&c](const char *campo) { return c.spuntato(campo); }))
+        c.errore("rispondenza.intervento", "NuovoImpianto",
+                 QStringLiteral("dell'impianto elettrico inteso come:"),
+                 QStringLiteral("Non è indicato a che cosa si riferisce la dichiarazione: "
+                                "spuntare intero impianto, trasformazione, ampliamento o "
+                                "manutenzione straordinaria."));
+    c.richiesto("rispondenza.luogo", "Comune",
+                QStringLiteral("installato nei locali siti nel comune di"),
+                QStringLiteral("il comune dei locali"));
+    if (c.richiesto("rispondenza.luogo", "Provincia", QStringLiteral("(prov."),
+                    QStringLiteral("la provincia dei locali")))
+        c.provincia("rispondenza.provincia", "Provincia", QStringLiteral("(prov."));
+    c.richiesto("rispondenza.luogo", "Indirizzo", QStringLiteral("indirizzo dei locali"),
+                QStringLiteral("l'indirizzo dei locali"));
+    c.richiesto("rispondenza.proprietario", "Committente",
+                QStringLiteral("di proprietà di (nome, cognome o ragione sociale e indirizzo)"),
+                QStringLiteral("il proprietario dei locali"));
+    c.unoSolo("rispondenza.uso", {"Industriale", "Civile", "Commercio", "AltriUsi"},
+              QStringLiteral("in edificio adibito ad uso:"),
+              QStringLiteral("Non è indicato l'uso dell'edificio: spuntare Industriale, Civile, "
+                             "Commercio o Altri usi."),
+              QStringLiteral("Sono spuntati più usi dell'edificio: ne va indicato uno solo."));
+    c.richiesto("rispondenza.richiedente", "Proprietario",
+                QStringLiteral("a seguito della richiesta di :"),
+                QStringLiteral("chi ha chiesto la dichiarazione di rispondenza"));
 }
 
 void controllaRispondenza(Controllo &c, TDati &dati, bool perito)
@@ -414,6 +486,7 @@ void controllaRispondenza(Controllo &c, TDati &dati, bool perito)
                        : QStringLiteral("il comune della sede dell'impresa"));
     c.partitaIva("rispondenza.partita-iva", "PartitaIVA", QStringLiteral("partita IVA"),
                  perito ? QStringLiteral("del professionista") : QStringLiteral("dell'impresa"));
+    controllaImpiantoRispondenza(c);
     c.data("rispondenza.firma", "Data", kData,
            QStringLiteral("la data della dichiarazione di rispondenza"));
     c.richiesto("rispondenza.firma", "Responsabile",
@@ -462,7 +535,49 @@ void controllaQuadri(Controllo &c, TDati &dati)
         c.richiesto("quadro.dati", "CorrenteNominale", QStringLiteral("Corrente Nominale"),
                     QStringLiteral("la corrente nominale del quadro"));
         c.data("quadro.dati", "Data", kData, QStringLiteral("la data del certificato"));
+        const QString norme = c.valore("Norme").toString();
+        QStringList vuote;
+        for (const Lacuna &l : LacuneCertificato(norme))
+            if (l.valore.isEmpty())
+                vuote << virgolette(l.etichetta + QStringLiteral(" ") + kLacunaAperta);
+        if (!vuote.isEmpty())
+            c.avviso("quadro.testo", "Norme", QStringLiteral("Testo del certificato"),
+                     (vuote.size() == 1
+                          ? QStringLiteral("Il testo del certificato ha uno spazio da completare, "
+                                           "che sarà stampato con i puntini: %1.")
+                          : QStringLiteral("Il testo del certificato ha %2 spazi da completare, "
+                                           "che saranno stampati con i puntini: %1."))
+                         .arg(vuote.join(QStringLiteral(", ")))
+                         .arg(vuote.size()));
     }
+}
+
+// A cover that attaches nothing prints no form: with no certificate and no
+// attached file either, there is nothing to hand in.
+void controllaFrontespizio(Controllo &c, TDati &dati)
+{
+    MemTable &cover = dati.TFrontespizio;
+    const char *const allegati[] = {"DichiarazioneDiConformita",
+                                    "DichiarazioneDiRispondenzaPerito",
+                                    "DichiarazioneDiRispondenzaIng",
+                                    "RelazioneTecnica",
+                                    "RelazioneDiRispondenza",
+                                    "VerificheEProve",
+                                    "ScadenziarioVerifiche",
+                                    "ManutenzioneImpianto",
+                                    "RelazioneProgetto",
+                                    "SpecificheTecniche",
+                                    "PianoOperativo"};
+    for (const char *campo : allegati)
+        if (cover.field(QString::fromLatin1(campo)).asBoolean())
+            return;
+    if (!dati.TQuadri.isEmpty() || !dati.Link.isEmpty())
+        return;
+    c.su(PaginaDocumento::Frontespizio, cover);
+    c.errore("frontespizio.vuoto", allegati[0], u(u"Dichiarazione di conformità"),
+             QStringLiteral("Il frontespizio non allega alcun documento e non ci sono "
+                            "certificati né file allegati: non c'è nulla da stampare. Spuntare "
+                            "i documenti da allegare."));
 }
 
 } // namespace
@@ -510,6 +625,40 @@ QString Rilievo::messaggio() const
     return dove + QStringLiteral(": ") + frase;
 }
 
+PotenzaImpegnata LeggiPotenza(const QString &testo)
+{
+    QString t = testo.toLower();
+    t.replace(u'≤', QStringLiteral("<=")).replace(u'≥', QStringLiteral(">="));
+    t.replace(QStringLiteral("fino a"), QStringLiteral("<="));
+    t.replace(QStringLiteral("oltre"), QStringLiteral(">"));
+    t.replace(QStringLiteral("superiore a"), QStringLiteral(">"));
+    t.replace(QStringLiteral("maggiore di"), QStringLiteral(">"));
+    t.replace(QStringLiteral("inferiore a"), QStringLiteral("<"));
+    t.remove(u' ');
+    // The first number, with a decimal comma or point, and its unit.
+    static const QRegularExpression numero(QStringLiteral("(\\d+(?:[.,]\\d+)?)(mw|kva|kw|va|w)?"));
+    const QRegularExpressionMatch m = numero.match(t);
+    if (!m.hasMatch())
+        return PotenzaImpegnata::Ignota;
+    bool ok = false;
+    double kw = m.captured(1).replace(u',', u'.').toDouble(&ok);
+    if (!ok)
+        return PotenzaImpegnata::Ignota;
+    const QString unita = m.captured(2);
+    if (unita == QLatin1String("w") || unita == QLatin1String("va"))
+        kw /= 1000;
+    else if (unita == QLatin1String("mw"))
+        kw *= 1000;
+    const QStringView prima = QStringView(t).left(m.capturedStart(0));
+    if (prima.contains(u"<"))
+        return kw <= 6 ? PotenzaImpegnata::FinoA6kW : PotenzaImpegnata::Ignota;
+    if (prima.contains(u">="))
+        return kw > 6 ? PotenzaImpegnata::Oltre6kW : PotenzaImpegnata::Ignota;
+    if (prima.contains(u">"))
+        return kw >= 6 ? PotenzaImpegnata::Oltre6kW : PotenzaImpegnata::Ignota;
+    return kw > 6 ? PotenzaImpegnata::Oltre6kW : PotenzaImpegnata::FinoA6kW;
+}
+
 bool PartitaIvaValida(const QString &partitaIva, QString *motivo)
 {
     QString cifre = partitaIva;
@@ -526,6 +675,8 @@ bool PartitaIvaValida(const QString &partitaIva, QString *motivo)
     for (QChar ch : cifre)
         if (ch < u'0' || ch > u'9')
             return rifiuta(QStringLiteral("deve avere solo cifre"));
+    if (cifre == QStringLiteral("00000000000"))
+        return rifiuta(QStringLiteral("deve avere almeno una cifra diversa da zero"));
     // Digits in odd places count as they are, those in even places doubled
     // (less 9 when over 9); the last digit makes the sum a multiple of 10.
     int somma = 0;
@@ -571,6 +722,7 @@ QVector<Rilievo> ControllaDocumento(TDati &dati, const QDate &oggi)
     auto allegata = [&cover](const char *campo) {
         return cover.field(QString::fromLatin1(campo)).asBoolean();
     };
+    controllaFrontespizio(c, dati);
     if (allegata("DichiarazioneDiConformita"))
         controllaDichiarazione(c, dati);
     if (allegata("DichiarazioneDiRispondenzaPerito"))
@@ -588,9 +740,11 @@ QVector<Rilievo> ControllaDocumento(TDati &dati, const QDate &oggi)
 const QVector<RegolaControllo> &RegoleControllo()
 {
     static const QVector<RegolaControllo> regole{
+        {"frontespizio.vuoto", Gravita::Errore},
         {"dichiarazione.vuota", Gravita::Errore},
         {"ditta.sottoscritto", Gravita::Errore},
         {"ditta.ragione-sociale", Gravita::Errore},
+        {"ditta.settore", Gravita::Errore},
         {"ditta.sede", Gravita::Errore},
         {"ditta.provincia", Gravita::Avviso},
         {"ditta.partita-iva", Gravita::Errore},
@@ -608,25 +762,35 @@ const QVector<RegolaControllo> &RegoleControllo()
         {"progetto.obbligatorio", Gravita::Errore},
         {"dichiara.progetto", Gravita::Errore},
         {"dichiara.norme", Gravita::Errore},
+        {"dichiara.norme-escluse", Gravita::Avviso},
         {"dichiara.punti", Gravita::Avviso},
         {"allegati.relazione", Gravita::Errore},
         {"allegati.materiali", Gravita::Errore},
         {"allegati.materiali-documentazione", Gravita::Avviso},
+        {"allegati.materiali-scartati", Gravita::Avviso},
         {"allegati.idoneita", Gravita::Errore},
         {"allegati.progetto-schema", Gravita::Errore},
         {"allegati.copia", Gravita::Errore},
         {"allegati.dich-prec", Gravita::Errore},
+        {"allegati.dich-prec-intervento", Gravita::Avviso},
         {"firma.data", Gravita::Errore},
         {"firma.responsabile", Gravita::Errore},
         {"firma.dichiarante", Gravita::Errore},
         {"rispondenza.vuota", Gravita::Errore},
         {"rispondenza.dichiarante", Gravita::Errore},
         {"rispondenza.albo", Gravita::Errore},
+        {"rispondenza.intervento", Gravita::Errore},
+        {"rispondenza.luogo", Gravita::Errore},
+        {"rispondenza.provincia", Gravita::Avviso},
+        {"rispondenza.proprietario", Gravita::Errore},
+        {"rispondenza.uso", Gravita::Errore},
+        {"rispondenza.richiedente", Gravita::Errore},
         {"rispondenza.sede", Gravita::Errore},
         {"rispondenza.partita-iva", Gravita::Errore},
         {"rispondenza.firma", Gravita::Errore},
         {"relazioni.vuota", Gravita::Avviso},
         {"quadro.dati", Gravita::Errore},
+        {"quadro.testo", Gravita::Avviso},
         {"stampa.accorciato", Gravita::Avviso},
     };
     return regole;

@@ -55,6 +55,12 @@ QString nomeGravita(Gravita gravita);
 // False with the reason in `motivo`.
 bool PartitaIvaValida(const QString &partitaIva, QString *motivo = nullptr);
 
+// The maximum power of the plant as the declaration gives it: one of its
+// choices ("PkW <= 6kW", "PkW > 6kW") or a text ("10 kW", "P > 6 kW",
+// "6,5 kW", "4500 W").
+enum class PotenzaImpegnata { Ignota, FinoA6kW, Oltre6kW };
+PotenzaImpegnata LeggiPotenza(const QString &testo);
+
 // A province's two-letter code (upper or lower case), present or of the
 // last decades.
 bool SiglaProvincia(const QString &sigla);

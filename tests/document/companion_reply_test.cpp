@@ -139,6 +139,24 @@ TEST_F(CompanionReply, MaterialsAreCompletedFromTheKinds)
     EXPECT_TRUE(dati->Modificato);
     EXPECT_FALSE(dati->TArticoliNotaTmp.isActive());
     EXPECT_FALSE(dati->TArticoliNotaApp.isActive());
+
+    // The rows left out are named, by their place in the list received.
+    const QStringList scartate{
+        QStringLiteral("riga 1 (CAVO): senza marca"),
+        QStringLiteral("riga 2 (IGNOTO, Acme): genere \"IGNOTO\" sconosciuto"),
+        QStringLiteral("riga 4 (IGNOTO, Beta): genere \"IGNOTO\" sconosciuto"),
+        QStringLiteral("riga 7 (\" OR \"1\"=\"1, Gamma): genere \"\" OR \"1\"=\"1\" sconosciuto"),
+    };
+    EXPECT_EQ(dati->RigheMaterialiScartate, scartate);
+    const QString box = righeScartateTesto(scartate);
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Dell'elenco dei materiali ricevuto da VX9 4 righe "
+                                              "non sono state riprese:\n- riga 1 (CAVO)")))
+        << box.toStdString();
+
+    // A list with every row kept leaves nothing to tell.
+    ASSERT_TRUE(applyCompanionReply(
+        *dati, 2, companionCsv(kArticoli, {{"CAVO", "Prysmian", "FG16", "", "", ""}})));
+    EXPECT_TRUE(dati->RigheMaterialiScartate.isEmpty());
 }
 
 TEST_F(CompanionReply, TheTextEndsAtTheFirstZeroByte)
