@@ -340,22 +340,27 @@ void controllaMateriali(Controllo &c, TDati &dati)
                                     "componenti a cui si riferisce."));
         }
     }
-    if (!dati.RigheMaterialiScartate.isEmpty()) {
-        Controllo r = c;
-        r.su(PaginaDocumento::TipologieDeiMateriali, dati.TArticoliNota);
-        r.avviso("allegati.materiali-scartati", "", QStringLiteral("Tipologia materiale"),
-                 QStringLiteral("\"Recupera da VX9\" non ha ripreso %1 dell'elenco ricevuto "
-                                "(senza marca o di genere sconosciuto): %2.")
-                     .arg(dati.RigheMaterialiScartate.size() == 1
-                              ? QStringLiteral("una riga")
-                              : QStringLiteral("%1 righe").arg(dati.RigheMaterialiScartate.size()),
-                          righeScartateElenco(dati.RigheMaterialiScartate)));
-    }
     if (!m.spuntato("Idoneo"))
         m.errore("allegati.idoneita", "Idoneo",
                  QStringLiteral("I componenti elettrici ... sono dichiarati idonei"),
                  QStringLiteral("La relazione sui materiali non dichiara i componenti idonei "
                                 "all'ambiente di installazione (nota 5 del modello)."));
+}
+
+// Rows of a list received from the companion that "Recupera" left out,
+// whatever the cover attaches: remembered for the session only.
+void controllaMaterialiScartati(Controllo &c, TDati &dati)
+{
+    if (dati.RigheMaterialiScartate.isEmpty())
+        return;
+    c.su(PaginaDocumento::TipologieDeiMateriali, dati.TArticoliNota);
+    c.avviso("allegati.materiali-scartati", "", QStringLiteral("Tipologia materiale"),
+             QStringLiteral("\"Recupera da VX9\" non ha ripreso %1 dell'elenco ricevuto "
+                            "(senza marca o di genere sconosciuto): %2.")
+                 .arg(dati.RigheMaterialiScartate.size() == 1
+                          ? QStringLiteral("una riga")
+                          : QStringLiteral("%1 righe").arg(dati.RigheMaterialiScartate.size()),
+                      righeScartateElenco(dati.RigheMaterialiScartate)));
 }
 
 void controllaAllegati(Controllo &c, TDati &dati, const QString &progetto)
@@ -729,6 +734,7 @@ QVector<Rilievo> ControllaDocumento(TDati &dati, const QDate &oggi)
         controllaRispondenza(c, dati, true);
     if (allegata("DichiarazioneDiRispondenzaIng"))
         controllaRispondenza(c, dati, false);
+    controllaMaterialiScartati(c, dati);
     controllaRelazioni(c, dati);
     controllaQuadri(c, dati);
     std::stable_sort(out.begin(), out.end(), [](const Rilievo &a, const Rilievo &b) {

@@ -7,6 +7,7 @@
 #include "support/CompanionData.h"
 
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -107,6 +108,21 @@ TEST_F(CompanionReply, CoverColumnsOverwriteTheirFieldsAndTheRecordStaysInEditin
     EXPECT_TRUE(cover.field(QStringLiteral("Adatta")).asBoolean());
     EXPECT_EQ(s(cover, "Oggetto"), "tenuto");
     EXPECT_EQ(cover.state(), MemTable::State::Edit);
+}
+
+// The stand-in companion's sample cover gives the cover its town, as the
+// companion program does: the postal code and town follow from them.
+TEST_F(CompanionReply, TheSampleCoverGivesTheTown)
+{
+    QFile sample(QStringLiteral(VX9_SOURCE_DIR "/examples/companion/frontespizio.csv"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(applyCompanionReply(*dati, 1, sample.readAll() + '\0'));
+    MemTable &cover = dati->TFrontespizio;
+    EXPECT_EQ(s(cover, "Comune"), "Treviglio");
+    EXPECT_EQ(s(cover, "CAP"), "24047");
+    EXPECT_EQ(s(cover, "Citta"), "Treviglio (BG)");
+    cover.post();
+    EXPECT_EQ(s(cover, "CAPComune"), "24047 - Treviglio (BG)");
 }
 
 TEST_F(CompanionReply, MaterialsAreCompletedFromTheKinds)

@@ -122,8 +122,11 @@ TEST_F(ControlloWindow, FindingsByPageAndADoubleClickTakesTheKeyboardToTheField)
     doubleClick(*w, itemOf(*w, "PartitaIVA"));
     EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), TFrameDico::kDichiarazioneDiConformita);
     EXPECT_EQ(focusedField(), QStringLiteral("TDico.PartitaIVA"));
-    QApplication::setActiveWindow(host());
+    // The document's window is in front, with the keyboard in the field.
+    (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == host()->window(); });
+    EXPECT_EQ(QApplication::activeWindow(), host()->window());
     ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), host()->focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace, Qt::NoModifier);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("66"));
