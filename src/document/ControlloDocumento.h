@@ -65,6 +65,11 @@ PotenzaImpegnata LeggiPotenza(const QString &testo);
 // last decades.
 bool SiglaProvincia(const QString &sigla);
 
+// The caption a page shows beside a field ("n. (sede)" for NumeroSede), for
+// the messages that name a field; the field's name when no page shows it.
+// The two declarations of correspondence differ in a few captions.
+QString EtichettaCampo(PaginaDocumento pagina, const QString &tabella, const QString &campo);
+
 // Checks the document against the decree's model form: what the declaration
 // of conformity, the declarations of correspondence that the cover ticks and
 // the switchboard certificates must hold, and what is worth a look. Reads

@@ -8,7 +8,7 @@ namespace vx9::print {
 namespace {
 
 // Captions of the fields long enough to be cut, as the pages show them.
-QString etichetta(const QString &tabella, const QString &campo)
+QString etichetta(PaginaDocumento pagina, const QString &tabella, const QString &campo)
 {
     static const QHash<QString, QString> etichette{
         {QStringLiteral("TDico.Sottoscritto"), QStringLiteral("Il sottoscritto")},
@@ -47,7 +47,8 @@ QString etichetta(const QString &tabella, const QString &campo)
         {QStringLiteral("TArticoliNota.Norme"), QStringLiteral("Norme di riferimento")},
         {QStringLiteral("TArticoliNota.Altri"), QStringLiteral("Altri riferimenti")},
     };
-    return etichette.value(tabella + u'.' + campo, campo);
+    const auto it = etichette.constFind(tabella + u'.' + campo);
+    return it != etichette.constEnd() ? *it : EtichettaCampo(pagina, tabella, campo);
 }
 
 // The first record of a table whose field holds the value; -1 for none.
@@ -102,7 +103,7 @@ Rilievo RilievoAccorciato(TDati &dati, const ShortenedValue &valore)
         r.campo.clear();
     }
     if (!r.tabella.isEmpty())
-        r.etichetta = etichetta(r.tabella, r.campo);
+        r.etichetta = etichetta(r.pagina, r.tabella, r.campo);
     r.testo = QStringLiteral("Il valore non entra nel suo spazio nemmeno con il carattere più "
                              "piccolo e sarà stampato solo in parte: \"%1\".")
                   .arg(valore.value);
