@@ -223,6 +223,28 @@ void controllaImpresa(Controllo &c)
     iscrizione(c, "ditta.iscrizione", "ditta.iscrizione-estremi");
 }
 
+// Where the premises are: town, province and address, as both forms ask.
+void luogo(Controllo &c, const char *regola, const char *regolaProvincia,
+           const QString &etichettaProvincia, const QString &etichettaIndirizzo)
+{
+    c.richiesto(regola, "Comune", QStringLiteral("installato nei locali siti nel comune di"),
+                QStringLiteral("il comune dei locali"));
+    if (c.richiesto(regola, "Provincia", etichettaProvincia,
+                    QStringLiteral("la provincia dei locali")))
+        c.provincia(regolaProvincia, "Provincia", etichettaProvincia);
+    c.richiesto(regola, "Indirizzo", etichettaIndirizzo, QStringLiteral("l'indirizzo dei locali"));
+}
+
+// Exactly one use of the building.
+void usoEdificio(Controllo &c, const char *regola)
+{
+    c.unoSolo(regola, {"Industriale", "Civile", "Commercio", "AltriUsi"},
+              QStringLiteral("in edificio adibito ad uso:"),
+              QStringLiteral("Non è indicato l'uso dell'edificio: spuntare Industriale, Civile, "
+                             "Commercio o Altri usi."),
+              QStringLiteral("Sono spuntati più usi dell'edificio: ne va indicato uno solo."));
+}
+
 void controllaLavoro(Controllo &c)
 {
     c.richiesto("lavoro.impianto", "Impianto1",
@@ -240,23 +262,13 @@ void controllaLavoro(Controllo &c)
 
     c.richiesto("lavoro.committente", "Committente", QStringLiteral("Commissionato da"),
                 QStringLiteral("il committente"));
-    c.richiesto("lavoro.luogo", "Comune",
-                QStringLiteral("installato nei locali siti nel comune di"),
-                QStringLiteral("il comune dei locali"));
-    if (c.richiesto("lavoro.luogo", "Provincia", QStringLiteral("prov."),
-                    QStringLiteral("la provincia dei locali")))
-        c.provincia("lavoro.provincia", "Provincia", QStringLiteral("prov."));
-    c.richiesto("lavoro.luogo", "Indirizzo", QStringLiteral("indirizzo dei locali"),
-                QStringLiteral("l'indirizzo dei locali"));
+    luogo(c, "lavoro.luogo", "lavoro.provincia", QStringLiteral("prov."),
+          QStringLiteral("indirizzo dei locali"));
     c.richiesto("lavoro.proprietario", "Proprietario",
                 QStringLiteral("di proprietà di (nome, cognome o ragione sociale e indirizzo)"),
                 QStringLiteral("il proprietario dei locali"));
 
-    c.unoSolo("lavoro.uso", {"Industriale", "Civile", "Commercio", "AltriUsi"},
-              QStringLiteral("in edificio adibito ad uso:"),
-              QStringLiteral("Non è indicato l'uso dell'edificio: spuntare Industriale, Civile, "
-                             "Commercio o Altri usi."),
-              QStringLiteral("Sono spuntati più usi dell'edificio: ne va indicato uno solo."));
+    usoEdificio(c, "lavoro.uso");
     if (c.spuntato("AltriUsi") && c.testo("DescrAltriUsi").isEmpty())
         c.avviso("lavoro.altri-usi", "DescrAltriUsi", QStringLiteral("Altri usi"),
                  QStringLiteral("È spuntato Altri usi ma non è scritto quale."));
@@ -435,22 +447,12 @@ void controllaImpiantoRispondenza(Controllo &c)
                  QStringLiteral("Non è indicato a che cosa si riferisce la dichiarazione: "
                                 "spuntare intero impianto, trasformazione, ampliamento o "
                                 "manutenzione straordinaria."));
-    c.richiesto("rispondenza.luogo", "Comune",
-                QStringLiteral("installato nei locali siti nel comune di"),
-                QStringLiteral("il comune dei locali"));
-    if (c.richiesto("rispondenza.luogo", "Provincia", QStringLiteral("(prov."),
-                    QStringLiteral("la provincia dei locali")))
-        c.provincia("rispondenza.provincia", "Provincia", QStringLiteral("(prov."));
-    c.richiesto("rispondenza.luogo", "Indirizzo", QStringLiteral("indirizzo"),
-                QStringLiteral("l'indirizzo dei locali"));
+    luogo(c, "rispondenza.luogo", "rispondenza.provincia", QStringLiteral("(prov."),
+          QStringLiteral("indirizzo"));
     c.richiesto("rispondenza.proprietario", "Committente",
                 QStringLiteral("di proprietà di (nome, cognome o ragione sociale e indirizzo)"),
                 QStringLiteral("il proprietario dei locali"));
-    c.unoSolo("rispondenza.uso", {"Industriale", "Civile", "Commercio", "AltriUsi"},
-              QStringLiteral("in edificio adibito ad uso:"),
-              QStringLiteral("Non è indicato l'uso dell'edificio: spuntare Industriale, Civile, "
-                             "Commercio o Altri usi."),
-              QStringLiteral("Sono spuntati più usi dell'edificio: ne va indicato uno solo."));
+    usoEdificio(c, "rispondenza.uso");
     c.richiesto("rispondenza.richiedente", "Proprietario",
                 QStringLiteral("a seguito della richiesta di :"),
                 QStringLiteral("chi ha chiesto la dichiarazione di rispondenza"));
