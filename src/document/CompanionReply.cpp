@@ -226,6 +226,21 @@ void removeDuplicates(std::vector<Row> &rows, const QVector<FieldDef> &defs)
     rows = std::move(out);
 }
 
+// A received row left out, as the user finds it in the companion's list:
+// its place there, what it is and why it is missing.
+QString rigaScartata(int numero, const Row &row, const ArticoliFields &f,
+                     const QVector<FieldDef> &defs, const QString &perche)
+{
+    QStringList cosa;
+    for (int field : {f.descrizione, f.genere, f.marca})
+        if (const QString t = text(defs[field], row[field]).trimmed(); !t.isEmpty())
+            cosa << t;
+    QString out = QStringLiteral("riga %1").arg(numero);
+    if (!cosa.isEmpty())
+        out += QStringLiteral(" (") + cosa.join(QStringLiteral(", ")) + u')';
+    return out + QStringLiteral(": ") + perche;
+}
+
 // Replaces the table's records with rows, each appended and posted so that
 // the table's rules run as for rows typed in.
 void replaceRows(MemTable &table, const std::vector<Row> &rows)
@@ -306,17 +321,26 @@ void riceviMateriali(TDati &dati, const QByteArray &csv)
 
     GeneriLookup generi(dati.Generi);
     QString senzaNormativa;
+    QStringList scartate;
     std::vector<Row> rows, copies;
+    int numero = 0;
     for (reply.table.first(); !reply.table.eof(); reply.table.next()) {
+        ++numero;
         Row row(defs.size());
         for (const auto &[i, j] : pairs)
             row[j] = convertFieldValue(defs[j], reply.table.field(i).value());
-        if (text(defs[f.marca], row[f.marca]).isEmpty())
-            continue;
         const QString kind = text(defs[f.genere], row[f.genere]);
+        if (text(defs[f.marca], row[f.marca]).isEmpty()) {
+            scartate << rigaScartata(numero, row, f, defs, QStringLiteral("senza marca"));
+            continue;
+        }
         const QVector<Row> &matches = generi.rowsOf(kind);
         if (matches.isEmpty()) {
             senzaNormativa += kind + u' ';
+            scartate << rigaScartata(numero, row, f, defs,
+                                     kind.trimmed().isEmpty()
+                                         ? QStringLiteral("senza genere")
+                                         : QStringLiteral("genere \"%1\" sconosciuto").arg(kind));
             continue;
         }
         // Copies are made from the row as it came, before it is completed.
@@ -339,6 +363,36 @@ void riceviMateriali(TDati &dati, const QByteArray &csv)
         materiale.field(QStringLiteral("SenzaNormativa")).setString(senzaNormativa);
         materiale.post();
     });
+    dati.RigheMaterialiScartate = scartate;
+}
+
+namespace {
+constexpr int kRigheMostrate = 20;
+}
+
+QString righeScartateTesto(const QStringList &scartate)
+{
+    QString out = scartate.size() == 1
+                      ? QStringLiteral("Dell'elenco dei materiali ricevuto da VX9 una riga non è "
+                                       "stata ripresa:")
+                      : QStringLiteral("Dell'elenco dei materiali ricevuto da VX9 %1 righe non "
+                                       "sono state riprese:")
+                            .arg(scartate.size());
+    for (const QString &riga : scartate.mid(0, kRigheMostrate))
+        out += QStringLiteral("\n- ") + riga;
+    if (scartate.size() > kRigheMostrate)
+        out += QStringLiteral("\n... e altre %1.").arg(scartate.size() - kRigheMostrate);
+    return out + QStringLiteral("\nLe righe senza marca o di un genere che i dati di riferimento "
+                                "non conoscono non entrano nella relazione: completarle in VX9 o "
+                                "aggiungerle a mano.");
+}
+
+QString righeScartateElenco(const QStringList &scartate)
+{
+    QString out = scartate.mid(0, kRigheMostrate).join(QStringLiteral("; "));
+    if (scartate.size() > kRigheMostrate)
+        out += QStringLiteral("; e altre %1").arg(scartate.size() - kRigheMostrate);
+    return out;
 }
 
 void riceviDichiarazione(TDati &dati, const QByteArray &csv)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 
 // What a document does with the data the companion price-list program sends:
 // the cover data (kind 1), the materials list completed from the reference
@@ -29,8 +30,15 @@ void riceviFrontespizio(TDati &dati, const QByteArray &csv);
 // gathered in TMateriale.SenzaNormativa, each followed by one space; the
 // others are completed from the kind's first Generi row, with a copy per
 // further Generi row placed after all received rows; rows equal in every
-// field are kept once. The list is built aside and goes in whole.
+// field are kept once. The list is built aside and goes in whole. The rows
+// left out are named in TDati::RigheMaterialiScartate.
 void riceviMateriali(TDati &dati, const QByteArray &csv);
+
+// The rows a materials list left out, for one box: how many, and each of
+// them (the first few, when they are many).
+QString righeScartateTesto(const QStringList &scartate);
+// The same list in one line: the first few rows, and how many more.
+QString righeScartateElenco(const QStringList &scartate);
 
 // Kind 3: the declaration record is replaced by a new one (the rules of a
 // new record run) holding Committente, Comune, Indirizzo, the use flag of

@@ -1,7 +1,11 @@
 #include "document/ControlloDocumento.h"
 
+#include "document/CompanionReply.h"
+#include "document/LacuneCertificato.h"
 #include "document/TDati.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <initializer_list>
@@ -158,9 +162,7 @@ private:
 // tell; the reason, or empty text when the data do not ask for one.
 QString progettoObbligatorio(const Controllo &c)
 {
-    QString potenza = c.testo("DescrAltro").toLower();
-    potenza.remove(u' ');
-    const bool oltre6kW = potenza == QLatin1String("pkw>6kw");
+    const bool oltre6kW = LeggiPotenza(c.testo("DescrAltro")) == PotenzaImpegnata::Oltre6kW;
     if (oltre6kW && c.spuntato("Civile"))
         return u(u"un'unità abitativa con potenza impegnata superiore a 6 kW (DM 37/2008, "
                  u"art. 5, comma 2, lettera a)");
@@ -206,6 +208,8 @@ void controllaImpresa(Controllo &c)
     c.richiesto("ditta.ragione-sociale", "RagioneSociale",
                 QStringLiteral("titolare o legale rappresentante dell'impresa (ragione sociale)"),
                 QStringLiteral("la ragione sociale dell'impresa"));
+    c.richiesto("ditta.settore", "Settore", QStringLiteral("Operante nel settore"),
+                QStringLiteral("il settore in cui opera l'impresa"));
     c.richiesto("ditta.sede", "IndirizzoSede", QStringLiteral("Con sede in"),
                 QStringLiteral("l'indirizzo della sede dell'impresa"));
     c.richiesto("ditta.sede", "ComuneSede", QStringLiteral("comune"),
@@ -217,6 +221,28 @@ void controllaImpresa(Controllo &c)
                  QStringLiteral("dell'impresa"));
 
     iscrizione(c, "ditta.iscrizione", "ditta.iscrizione-estremi");
+}
+
+// Where the premises are: town, province and address, as both forms ask.
+void luogo(Controllo &c, const char *regola, const char *regolaProvincia,
+           const QString &etichettaProvincia, const QString &etichettaIndirizzo)
+{
+    c.richiesto(regola, "Comune", QStringLiteral("installato nei locali siti nel comune di"),
+                QStringLiteral("il comune dei locali"));
+    if (c.richiesto(regola, "Provincia", etichettaProvincia,
+                    QStringLiteral("la provincia dei locali")))
+        c.provincia(regolaProvincia, "Provincia", etichettaProvincia);
+    c.richiesto(regola, "Indirizzo", etichettaIndirizzo, QStringLiteral("l'indirizzo dei locali"));
+}
+
+// Exactly one use of the building.
+void usoEdificio(Controllo &c, const char *regola)
+{
+    c.unoSolo(regola, {"Industriale", "Civile", "Commercio", "AltriUsi"},
+              QStringLiteral("in edificio adibito ad uso:"),
+              QStringLiteral("Non è indicato l'uso dell'edificio: spuntare Industriale, Civile, "
+                             "Commercio o Altri usi."),
+              QStringLiteral("Sono spuntati più usi dell'edificio: ne va indicato uno solo."));
 }
 
 void controllaLavoro(Controllo &c)
@@ -236,29 +262,36 @@ void controllaLavoro(Controllo &c)
 
     c.richiesto("lavoro.committente", "Committente", QStringLiteral("Commissionato da"),
                 QStringLiteral("il committente"));
-    c.richiesto("lavoro.luogo", "Comune",
-                QStringLiteral("installato nei locali siti nel comune di"),
-                QStringLiteral("il comune dei locali"));
-    if (c.richiesto("lavoro.luogo", "Provincia", QStringLiteral("prov."),
-                    QStringLiteral("la provincia dei locali")))
-        c.provincia("lavoro.provincia", "Provincia", QStringLiteral("prov."));
-    c.richiesto("lavoro.luogo", "Indirizzo", QStringLiteral("indirizzo dei locali"),
-                QStringLiteral("l'indirizzo dei locali"));
+    luogo(c, "lavoro.luogo", "lavoro.provincia", QStringLiteral("prov."),
+          QStringLiteral("indirizzo dei locali"));
     c.richiesto("lavoro.proprietario", "Proprietario",
                 QStringLiteral("di proprietà di (nome, cognome o ragione sociale e indirizzo)"),
                 QStringLiteral("il proprietario dei locali"));
 
-    c.unoSolo("lavoro.uso", {"Industriale", "Civile", "Commercio", "AltriUsi"},
-              QStringLiteral("in edificio adibito ad uso:"),
-              QStringLiteral("Non è indicato l'uso dell'edificio: spuntare Industriale, Civile, "
-                             "Commercio o Altri usi."),
-              QStringLiteral("Sono spuntati più usi dell'edificio: ne va indicato uno solo."));
+    usoEdificio(c, "lavoro.uso");
     if (c.spuntato("AltriUsi") && c.testo("DescrAltriUsi").isEmpty())
         c.avviso("lavoro.altri-usi", "DescrAltriUsi", QStringLiteral("Altri usi"),
                  QStringLiteral("È spuntato Altri usi ma non è scritto quale."));
 }
 
-void controllaDichiara(Controllo &c, const QString &progetto)
+// The standards the wizard could not fit in their line, until the line
+// names them.
+void controllaNormeEscluse(Controllo &c, TDati &dati)
+{
+    const QString riga = c.testo("DescrNorme");
+    QStringList mancanti;
+    for (const QString &norma : dati.NormeEscluse)
+        if (!riga.contains(norma, Qt::CaseInsensitive))
+            mancanti << norma;
+    if (!mancanti.isEmpty())
+        c.avviso("dichiara.norme-escluse", "DescrNorme",
+                 QStringLiteral("Seguito la norma tecnica applicabile all'impiego"),
+                 QStringLiteral("Le norme scelte con la procedura guidata non sono entrate tutte "
+                                "nella riga, che tiene al massimo 100 caratteri: mancano %1.")
+                     .arg(virgolette(mancanti.join(QStringLiteral("; ")))));
+}
+
+void controllaDichiara(Controllo &c, TDati &dati, const QString &progetto)
 {
     const QString art5 = QStringLiteral("Rispettato il progetto redatto ai sensi dell'art. 5 da");
     if (!progetto.isEmpty() && !c.spuntato("Art5"))
@@ -275,6 +308,7 @@ void controllaDichiara(Controllo &c, const QString &progetto)
     c.spiegato("dichiara.norme", "Norme", "DescrNorme",
                QStringLiteral("Seguito la norma tecnica applicabile all'impiego"),
                QStringLiteral("la norma tecnica seguita"));
+    controllaNormeEscluse(c, dati);
 
     const std::pair<const char *, const char16_t *> punti[] = {
         {"Norme", u"Seguito la norma tecnica applicabile all'impiego"},
@@ -326,6 +360,22 @@ void controllaMateriali(Controllo &c, TDati &dati)
                                 "all'ambiente di installazione (nota 5 del modello)."));
 }
 
+// Rows of a list received from the companion that "Recupera" left out,
+// whatever the cover attaches: remembered for the session only.
+void controllaMaterialiScartati(Controllo &c, TDati &dati)
+{
+    if (dati.RigheMaterialiScartate.isEmpty())
+        return;
+    c.su(PaginaDocumento::TipologieDeiMateriali, dati.TArticoliNota);
+    c.avviso("allegati.materiali-scartati", "", QStringLiteral("Tipologia materiale"),
+             QStringLiteral("\"Recupera da VX9\" non ha ripreso %1 dell'elenco ricevuto "
+                            "(senza marca o di genere sconosciuto): %2.")
+                 .arg(dati.RigheMaterialiScartate.size() == 1
+                          ? QStringLiteral("una riga")
+                          : QStringLiteral("%1 righe").arg(dati.RigheMaterialiScartate.size()),
+                      righeScartateElenco(dati.RigheMaterialiScartate)));
+}
+
 void controllaAllegati(Controllo &c, TDati &dati, const QString &progetto)
 {
     controllaMateriali(c, dati);
@@ -347,6 +397,12 @@ void controllaAllegati(Controllo &c, TDati &dati, const QString &progetto)
                                 "professionali"),
                  QStringLiteral("Allegato obbligatorio non spuntato: copia del certificato di "
                                 "riconoscimento dei requisiti tecnico-professionali."));
+    if ((c.spuntato("Ampliamento") || c.spuntato("Trasformazione")) && !c.spuntato("DichPrec"))
+        c.avviso("allegati.dich-prec-intervento", "DichPrec",
+                 u(u"Riferimento a dichiarazioni di conformità precedenti o parziali"),
+                 QStringLiteral("Per un ampliamento o una trasformazione il modello chiede il "
+                                "riferimento alle dichiarazioni precedenti (nota 7): spuntare "
+                                "l'allegato e indicare impresa e data."));
     c.spiegato("allegati.dich-prec", "DichPrec", "DescrDichPrec",
                u(u"Riferimento a dichiarazioni di conformità precedenti o parziali"),
                u(u"il riferimento alle dichiarazioni precedenti (impresa e data)"));
@@ -373,9 +429,33 @@ void controllaDichiarazione(Controllo &c, TDati &dati)
     const QString progetto = progettoObbligatorio(c);
     controllaImpresa(c);
     controllaLavoro(c);
-    controllaDichiara(c, progetto);
+    controllaDichiara(c, dati, progetto);
     controllaAllegati(c, dati, progetto);
     controllaFirme(c);
+}
+
+// The plant a declaration of correspondence is about: the work, the place,
+// the owner, the use and who asked for it.
+void controllaImpiantoRispondenza(Controllo &c)
+{
+    const char *const interventi[] = {"NuovoImpianto", "Trasformazione", "Ampliamento",
+                                      "Manutenzione"};
+    if (std::none_of(std::begin(interventi), std::end(interventi),
+                     [&c](const char *campo) { return c.spuntato(campo); }))
+        c.errore("rispondenza.intervento", "NuovoImpianto",
+                 QStringLiteral("dell'impianto elettrico inteso come:"),
+                 QStringLiteral("Non è indicato a che cosa si riferisce la dichiarazione: "
+                                "spuntare intero impianto, trasformazione, ampliamento o "
+                                "manutenzione straordinaria."));
+    luogo(c, "rispondenza.luogo", "rispondenza.provincia", QStringLiteral("(prov."),
+          QStringLiteral("indirizzo"));
+    c.richiesto("rispondenza.proprietario", "Committente",
+                QStringLiteral("di proprietà di (nome, cognome o ragione sociale e indirizzo)"),
+                QStringLiteral("il proprietario dei locali"));
+    usoEdificio(c, "rispondenza.uso");
+    c.richiesto("rispondenza.richiedente", "Proprietario",
+                QStringLiteral("a seguito della richiesta di :"),
+                QStringLiteral("chi ha chiesto la dichiarazione di rispondenza"));
 }
 
 void controllaRispondenza(Controllo &c, TDati &dati, bool perito)
@@ -414,6 +494,7 @@ void controllaRispondenza(Controllo &c, TDati &dati, bool perito)
                        : QStringLiteral("il comune della sede dell'impresa"));
     c.partitaIva("rispondenza.partita-iva", "PartitaIVA", QStringLiteral("partita IVA"),
                  perito ? QStringLiteral("del professionista") : QStringLiteral("dell'impresa"));
+    controllaImpiantoRispondenza(c);
     c.data("rispondenza.firma", "Data", kData,
            QStringLiteral("la data della dichiarazione di rispondenza"));
     c.richiesto("rispondenza.firma", "Responsabile",
@@ -462,7 +543,49 @@ void controllaQuadri(Controllo &c, TDati &dati)
         c.richiesto("quadro.dati", "CorrenteNominale", QStringLiteral("Corrente Nominale"),
                     QStringLiteral("la corrente nominale del quadro"));
         c.data("quadro.dati", "Data", kData, QStringLiteral("la data del certificato"));
+        const QString norme = c.valore("Norme").toString();
+        QStringList vuote;
+        for (const Lacuna &l : LacuneCertificato(norme))
+            if (l.valore.isEmpty())
+                vuote << virgolette(l.etichetta + QStringLiteral(" ") + kLacunaAperta);
+        if (!vuote.isEmpty()) {
+            const QString quanti =
+                vuote.size() == 1 ? QStringLiteral("uno spazio da completare, che sarà stampato")
+                                  : QStringLiteral("%1 spazi da completare, che saranno stampati")
+                                        .arg(vuote.size());
+            c.avviso("quadro.testo", "Norme", QStringLiteral("Testo del certificato"),
+                     QStringLiteral("Il testo del certificato ha %1 con i puntini: %2.")
+                         .arg(quanti, vuote.join(QStringLiteral(", "))));
+        }
     }
+}
+
+// A cover that attaches nothing prints no form: with no certificate and no
+// attached file either, there is nothing to hand in.
+void controllaFrontespizio(Controllo &c, TDati &dati)
+{
+    MemTable &cover = dati.TFrontespizio;
+    const char *const allegati[] = {"DichiarazioneDiConformita",
+                                    "DichiarazioneDiRispondenzaPerito",
+                                    "DichiarazioneDiRispondenzaIng",
+                                    "RelazioneTecnica",
+                                    "RelazioneDiRispondenza",
+                                    "VerificheEProve",
+                                    "ScadenziarioVerifiche",
+                                    "ManutenzioneImpianto",
+                                    "RelazioneProgetto",
+                                    "SpecificheTecniche",
+                                    "PianoOperativo"};
+    for (const char *campo : allegati)
+        if (cover.field(QString::fromLatin1(campo)).asBoolean())
+            return;
+    if (!dati.TQuadri.isEmpty() || !dati.Link.isEmpty())
+        return;
+    c.su(PaginaDocumento::Frontespizio, cover);
+    c.errore("frontespizio.vuoto", allegati[0], u(u"Dichiarazione di conformità"),
+             QStringLiteral("Il frontespizio non allega alcun documento e non ci sono "
+                            "certificati né file allegati: non c'è nulla da stampare. Spuntare "
+                            "i documenti da allegare."));
 }
 
 } // namespace
@@ -490,6 +613,178 @@ QString titoloPagina(PaginaDocumento pagina)
     return {};
 }
 
+QString EtichettaCampo(PaginaDocumento pagina, const QString &tabella, const QString &campo)
+{
+    // "Tabella.Campo", and for the technical manager's correspondence form
+    // "TRispondenza:Ing.Campo" where it says otherwise than the professional's.
+    static const QHash<QString, QString> etichette = [] {
+        const std::pair<const char *, const char16_t *> righe[] = {
+            {"TFrontespizio.Riferimento", u"(Riferimento)"},
+            {"TFrontespizio.Committente", u"Nominativo"},
+            {"TFrontespizio.Comune", u"Comune"},
+            {"TFrontespizio.Indirizzo", u"Recapito"},
+            {"TFrontespizio.CAP", u"CAP + Città"},
+            {"TFrontespizio.Citta", u"CAP + Città"},
+            {"TFrontespizio.Oggetto", u"Oggetto"},
+            {"TFrontespizio.Oggetto1", u"Oggetto (seconda riga)"},
+            {"TFrontespizio.DescrLavori", u"Descrizione dei lavori"},
+            {"TFrontespizio.ZonaLavori", u"Descrizione dei lavori (seconda riga)"},
+            {"TFrontespizio.TipoDocumento", u"Tipo di documento"},
+            {"TFrontespizio.Altro", u"Allegati"},
+            {"TFrontespizio.DocumentiAllegati", u"Allegati"},
+            {"TFrontespizio.DichiarazioneDiConformita", u"Dichiarazione di conformità"},
+            {"TFrontespizio.DichiarazioneDiRispondenzaPerito",
+             u"Dichiarazione di rispondenza professionista"},
+            {"TFrontespizio.DichiarazioneDiRispondenzaIng", u"Dichiarazione di rispondenza"},
+            {"TFrontespizio.RelazioneTecnica", u"Relazione tecnica"},
+            {"TFrontespizio.RelazioneDiRispondenza", u"Relazione di rispondenza"},
+            {"TFrontespizio.VerificheEProve", u"Verifiche e prove funzionali d'idoneità"},
+            {"TFrontespizio.ScadenziarioVerifiche",
+             u"Scadenziario delle verifiche e prove funzionali"},
+            {"TFrontespizio.ManutenzioneImpianto", u"Manutenzione dell'impianto"},
+            {"TFrontespizio.RelazioneProgetto", u"Relazione di progetto"},
+            {"TFrontespizio.SpecificheTecniche", u"Specifiche tecniche"},
+            {"TFrontespizio.PianoOperativo", u"Piano Operativo di Sicurezza"},
+            {"TFrontespizio.Riferimento1", u"Riferimento (prima riga in fondo)"},
+            {"TFrontespizio.Riferimento2", u"Riferimento (seconda riga in fondo)"},
+            {"TFrontespizio.Riferimento3", u"Riferimento (terza riga in fondo)"},
+            {"TFrontespizio.Riferimento4", u"Riferimento (quarta riga in fondo)"},
+            {"TDico.Sottoscritto", u"Il sottoscritto"},
+            {"TDico.RagioneSociale",
+             u"titolare o legale rappresentante dell'impresa (ragione sociale)"},
+            {"TDico.Settore", u"Operante nel settore"},
+            {"TDico.IndirizzoSede", u"Con sede in"},
+            {"TDico.NumeroSede", u"n. (sede)"},
+            {"TDico.ComuneSede", u"comune"},
+            {"TDico.ProvinciaSede", u"prov."},
+            {"TDico.TelefonoSede", u"tel."},
+            {"TDico.PartitaIVA", u"part. IVA n."},
+            {"TDico.CIAA", u"registro delle imprese (C.C.I.A.A.)"},
+            {"TDico.Albo", u"albo delle imprese artigiane"},
+            {"TDico.DescrCIAA", u"registro delle imprese (C.C.I.A.A.)"},
+            {"TDico.DescrCIAA2", u"registro delle imprese (C.C.I.A.A.)"},
+            {"TDico.CittaCIAA", u"registro delle imprese (C.C.I.A.A.), città"},
+            {"TDico.NumeroCIAA", u"registro delle imprese (C.C.I.A.A.), n."},
+            {"TDico.DescrAlbo", u"albo delle imprese artigiane"},
+            {"TDico.DescrAlbo2", u"albo delle imprese artigiane"},
+            {"TDico.CittaAlbo", u"albo delle imprese artigiane, provincia"},
+            {"TDico.NumeroAlbo", u"albo delle imprese artigiane, n."},
+            {"TDico.Impianto1", u"esecutrice dell'impianto (descrizione schematica)"},
+            {"TDico.Impianto2", u"esecutrice dell'impianto (descrizione schematica)"},
+            {"TDico.NuovoImpianto", u"Nuovo Impianto"},
+            {"TDico.Manutenzione", u"Manutenzione straordinaria"},
+            {"TDico.Altro", u"Altro (1)"},
+            {"TDico.AltriUsi", u"Altri usi"},
+            {"TDico.Art5", u"Rispettato il progetto redatto ai sensi dell'art. 5 da"},
+            {"TDico.Norme", u"Seguito la norma tecnica applicabile all'impiego"},
+            {"TDico.Art6", u"Installato componenti e materiali adatti al luogo di installazione"},
+            {"TDico.Controllo", u"Controllato l'impianto ai fini della sicurezza e funzionalità"},
+            {"TDico.Art7", u"Progetto ai sensi degli articoli 5 e 7 (4)"},
+            {"TDico.Relazione", u"Relazione con tipologie dei materiali utilizzati (5)"},
+            {"TDico.Schema", u"Schema di impianto realizzato (6)"},
+            {"TDico.DichPrec",
+             u"Riferimento a dichiarazioni di conformità precedenti o parziali già esistenti "
+             u"(7)"},
+            {"TDico.Copia",
+             u"Copia del certificato di riconoscimento dei requisiti tecnico professionali"},
+            {"TDico.Attestazione",
+             u"Attestazione di conformità per impianto realizzato con materiali o sistemi non "
+             u"normalizzati (8)"},
+            {"TDico.DescrAltro", u"Inteso come: (potenza)"},
+            {"TDico.Committente", u"Commissionato da"},
+            {"TDico.Comune", u"installato nei locali siti nel comune di"},
+            {"TDico.Provincia", u"prov."},
+            {"TDico.Indirizzo", u"indirizzo dei locali"},
+            {"TDico.Numero", u"n. (locali)"},
+            {"TDico.Proprietario",
+             u"di proprietà di (nome, cognome o ragione sociale e indirizzo)"},
+            {"TDico.DescrAltriUsi", u"Altri usi"},
+            {"TDico.DescrArt5", u"Rispettato il progetto redatto ai sensi dell'art. 5 da"},
+            {"TDico.DescrNorme", u"Seguito la norma tecnica applicabile all'impiego"},
+            {"TDico.DescrArt6",
+             u"Installato componenti e materiali adatti al luogo di installazione"},
+            {"TDico.DescrArt7", u"Progetto ai sensi degli articoli 5 e 7 (4)"},
+            {"TDico.DescrRelazione", u"Relazione con tipologie dei materiali utilizzati (5)"},
+            {"TDico.DescrSchema", u"Schema di impianto realizzato (6)"},
+            {"TDico.DescrDichPrec",
+             u"Riferimento a dichiarazioni di conformità precedenti o parziali già esistenti "
+             u"(7)"},
+            {"TDico.Allegato1", u"Allegati facoltativi (1)"},
+            {"TDico.Allegato2", u"Allegati facoltativi (2)"},
+            {"TDico.Responsabile", u"Il responsabile tecnico"},
+            {"TDico.Dichiarante", u"Il dichiarante"},
+            {"TRispondenza.Sottoscritto", u"Il sottoscritto"},
+            {"TRispondenza.DescrAlbo", u"iscritto all'albo professionale"},
+            {"TRispondenza.CittaAlbo", u"della provincia di"},
+            {"TRispondenza.NumeroAlbo", u"n. (albo professionale)"},
+            {"TRispondenza.DescrAlbo2", u"in data (iscrizione all'albo)"},
+            {"TRispondenza.IndirizzoSede", u"con studio professionale in"},
+            {"TRispondenza.ComuneSede", u"comune di"},
+            {"TRispondenza.TelefonoSede", u"telefono"},
+            {"TRispondenza.PartitaIVA", u"partita IVA"},
+            {"TRispondenza.NuovoImpianto", u"intero impianto"},
+            {"TRispondenza.Manutenzione", u"manutenzione straordinaria"},
+            {"TRispondenza.AltriUsi", u"Altri usi"},
+            {"TRispondenza.CIAA", u"iscritta nel registro delle imprese"},
+            {"TRispondenza.Albo", u"iscritta all'albo Provinciale delle imprese artigiane"},
+            {"TRispondenza.Attestazione",
+             u"dichiarazione di conformità dell'impresa installatrice relativa agli interventi "
+             u"effettuati per adeguare l'impianto"},
+            {"TRispondenza.Relazione",
+             u"relazione tecnica sul complesso dei controlli effettuati per dichiarare la "
+             u"rispondenza dell'impianto"},
+            {"TRispondenza.Comune", u"installato nei locali siti nel comune di"},
+            {"TRispondenza.Provincia", u"(prov."},
+            {"TRispondenza.Indirizzo", u"indirizzo"},
+            {"TRispondenza.Numero", u"n. (indirizzo dei locali)"},
+            {"TRispondenza.Committente",
+             u"di proprietà di (nome, cognome o ragione sociale e indirizzo)"},
+            {"TRispondenza.Proprietario", u"a seguito della richiesta di :"},
+            {"TRispondenza.Responsabile", u"Il professionista"},
+            {"TRispondenza:Ing.RagioneSociale", u"dell'impresa installatrice"},
+            {"TRispondenza:Ing.IndirizzoSede", u"con sede in"},
+            {"TRispondenza:Ing.CittaCIAA", u"registro delle imprese, città"},
+            {"TRispondenza:Ing.NumeroCIAA", u"registro delle imprese, n."},
+            {"TRispondenza:Ing.CittaAlbo", u"albo delle imprese artigiane, provincia"},
+            {"TRispondenza:Ing.NumeroAlbo", u"albo delle imprese artigiane, n."},
+            {"TRispondenza:Ing.Responsabile",
+             u"Il responsabile tecnico dell'impresa installatrice"},
+            {"TMateriale.CE", u"Marcatura CE"},
+            {"TMateriale.IMQ", u"Marchio IMQ (o altri marchi U.E.)"},
+            {"TMateriale.Altra", u"Altra documentazione"},
+            {"TMateriale.Compatibile",
+             u"L'impianto elettrico è compatibile con gli impianti preesistenti"},
+            {"TMateriale.Idoneo", u"I componenti elettrici ... sono dichiarati idonei"},
+            {"TMateriale.Documentazione", u"Altra documentazione"},
+            {"TMateriale.Informazioni",
+             u"Eventuali informazioni sul numero e caratteristiche degli apparecchi"},
+            {"TMateriale.SenzaNormativa", u"GENERI SENZA NORMATIVA"},
+            {"TArticoliNota.Descrizione", u"Tipologia materiale"},
+            {"TArticoliNota.Marchio1", u"Marchio 1"},
+            {"TArticoliNota.Marchio2", u"Marchio 2"},
+            {"TArticoliNota.Norme", u"Norme di riferimento"},
+            {"TArticoliNota.Altri", u"Altri riferimenti"},
+            {"TQuadri.TipoQuadro", u"Tipo di quadro"},
+            {"TQuadri.NumeroIdentificazione", u"Numero Identificazione"},
+            {"TQuadri.TensioneNominale", u"Tensione Nominale"},
+            {"TQuadri.CorrenteNominale", u"Corrente Nominale"},
+            {"TQuadri.NaturaDellaCorrente", u"Natura della corrente"},
+            {"TQuadri.CircuitoIngresso", u"Circuito ingresso"},
+            {"TQuadri.GradoDiProtezione", u"Grado di protezione"},
+            {"TQuadri.Norme", u"Testo del certificato"},
+        };
+        QHash<QString, QString> h;
+        for (const auto &[chiave, testo] : righe)
+            h.insert(QString::fromLatin1(chiave), QString::fromUtf16(testo));
+        return h;
+    }();
+    if (pagina == PaginaDocumento::RispondenzaIng && tabella == QLatin1String("TRispondenza"))
+        if (const auto it = etichette.constFind(tabella + QStringLiteral(":Ing.") + campo);
+            it != etichette.constEnd())
+            return *it;
+    return etichette.value(tabella + u'.' + campo, campo);
+}
+
 QString nomeGravita(Gravita gravita)
 {
     return gravita == Gravita::Errore ? QStringLiteral("errore") : QStringLiteral("avviso");
@@ -510,6 +805,40 @@ QString Rilievo::messaggio() const
     return dove + QStringLiteral(": ") + frase;
 }
 
+PotenzaImpegnata LeggiPotenza(const QString &testo)
+{
+    QString t = testo.toLower();
+    t.replace(u'≤', QStringLiteral("<=")).replace(u'≥', QStringLiteral(">="));
+    t.replace(QStringLiteral("fino a"), QStringLiteral("<="));
+    t.replace(QStringLiteral("oltre"), QStringLiteral(">"));
+    t.replace(QStringLiteral("superiore a"), QStringLiteral(">"));
+    t.replace(QStringLiteral("maggiore di"), QStringLiteral(">"));
+    t.replace(QStringLiteral("inferiore a"), QStringLiteral("<"));
+    t.remove(u' ');
+    // The first number, with a decimal comma or point, and its unit.
+    static const QRegularExpression numero(QStringLiteral("(\\d+(?:[.,]\\d+)?)(mw|kva|kw|va|w)?"));
+    const QRegularExpressionMatch m = numero.match(t);
+    if (!m.hasMatch())
+        return PotenzaImpegnata::Ignota;
+    bool ok = false;
+    double kw = m.captured(1).replace(u',', u'.').toDouble(&ok);
+    if (!ok)
+        return PotenzaImpegnata::Ignota;
+    const QString unita = m.captured(2);
+    if (unita == QLatin1String("w") || unita == QLatin1String("va"))
+        kw /= 1000;
+    else if (unita == QLatin1String("mw"))
+        kw *= 1000;
+    const QStringView prima = QStringView(t).left(m.capturedStart(0));
+    if (prima.contains(u"<"))
+        return kw <= 6 ? PotenzaImpegnata::FinoA6kW : PotenzaImpegnata::Ignota;
+    if (prima.contains(u">="))
+        return kw > 6 ? PotenzaImpegnata::Oltre6kW : PotenzaImpegnata::Ignota;
+    if (prima.contains(u">"))
+        return kw >= 6 ? PotenzaImpegnata::Oltre6kW : PotenzaImpegnata::Ignota;
+    return kw > 6 ? PotenzaImpegnata::Oltre6kW : PotenzaImpegnata::FinoA6kW;
+}
+
 bool PartitaIvaValida(const QString &partitaIva, QString *motivo)
 {
     QString cifre = partitaIva;
@@ -526,6 +855,8 @@ bool PartitaIvaValida(const QString &partitaIva, QString *motivo)
     for (QChar ch : cifre)
         if (ch < u'0' || ch > u'9')
             return rifiuta(QStringLiteral("deve avere solo cifre"));
+    if (cifre == QStringLiteral("00000000000"))
+        return rifiuta(QStringLiteral("deve avere almeno una cifra diversa da zero"));
     // Digits in odd places count as they are, those in even places doubled
     // (less 9 when over 9); the last digit makes the sum a multiple of 10.
     int somma = 0;
@@ -571,12 +902,14 @@ QVector<Rilievo> ControllaDocumento(TDati &dati, const QDate &oggi)
     auto allegata = [&cover](const char *campo) {
         return cover.field(QString::fromLatin1(campo)).asBoolean();
     };
+    controllaFrontespizio(c, dati);
     if (allegata("DichiarazioneDiConformita"))
         controllaDichiarazione(c, dati);
     if (allegata("DichiarazioneDiRispondenzaPerito"))
         controllaRispondenza(c, dati, true);
     if (allegata("DichiarazioneDiRispondenzaIng"))
         controllaRispondenza(c, dati, false);
+    controllaMaterialiScartati(c, dati);
     controllaRelazioni(c, dati);
     controllaQuadri(c, dati);
     std::stable_sort(out.begin(), out.end(), [](const Rilievo &a, const Rilievo &b) {
@@ -588,9 +921,11 @@ QVector<Rilievo> ControllaDocumento(TDati &dati, const QDate &oggi)
 const QVector<RegolaControllo> &RegoleControllo()
 {
     static const QVector<RegolaControllo> regole{
+        {"frontespizio.vuoto", Gravita::Errore},
         {"dichiarazione.vuota", Gravita::Errore},
         {"ditta.sottoscritto", Gravita::Errore},
         {"ditta.ragione-sociale", Gravita::Errore},
+        {"ditta.settore", Gravita::Errore},
         {"ditta.sede", Gravita::Errore},
         {"ditta.provincia", Gravita::Avviso},
         {"ditta.partita-iva", Gravita::Errore},
@@ -608,25 +943,35 @@ const QVector<RegolaControllo> &RegoleControllo()
         {"progetto.obbligatorio", Gravita::Errore},
         {"dichiara.progetto", Gravita::Errore},
         {"dichiara.norme", Gravita::Errore},
+        {"dichiara.norme-escluse", Gravita::Avviso},
         {"dichiara.punti", Gravita::Avviso},
         {"allegati.relazione", Gravita::Errore},
         {"allegati.materiali", Gravita::Errore},
         {"allegati.materiali-documentazione", Gravita::Avviso},
+        {"allegati.materiali-scartati", Gravita::Avviso},
         {"allegati.idoneita", Gravita::Errore},
         {"allegati.progetto-schema", Gravita::Errore},
         {"allegati.copia", Gravita::Errore},
         {"allegati.dich-prec", Gravita::Errore},
+        {"allegati.dich-prec-intervento", Gravita::Avviso},
         {"firma.data", Gravita::Errore},
         {"firma.responsabile", Gravita::Errore},
         {"firma.dichiarante", Gravita::Errore},
         {"rispondenza.vuota", Gravita::Errore},
         {"rispondenza.dichiarante", Gravita::Errore},
         {"rispondenza.albo", Gravita::Errore},
+        {"rispondenza.intervento", Gravita::Errore},
+        {"rispondenza.luogo", Gravita::Errore},
+        {"rispondenza.provincia", Gravita::Avviso},
+        {"rispondenza.proprietario", Gravita::Errore},
+        {"rispondenza.uso", Gravita::Errore},
+        {"rispondenza.richiedente", Gravita::Errore},
         {"rispondenza.sede", Gravita::Errore},
         {"rispondenza.partita-iva", Gravita::Errore},
         {"rispondenza.firma", Gravita::Errore},
         {"relazioni.vuota", Gravita::Avviso},
         {"quadro.dati", Gravita::Errore},
+        {"quadro.testo", Gravita::Avviso},
         {"stampa.accorciato", Gravita::Avviso},
     };
     return regole;

@@ -55,9 +55,20 @@ QString nomeGravita(Gravita gravita);
 // False with the reason in `motivo`.
 bool PartitaIvaValida(const QString &partitaIva, QString *motivo = nullptr);
 
+// The maximum power of the plant as the declaration gives it: one of its
+// choices ("PkW <= 6kW", "PkW > 6kW") or a text ("10 kW", "P > 6 kW",
+// "6,5 kW", "4500 W").
+enum class PotenzaImpegnata { Ignota, FinoA6kW, Oltre6kW };
+PotenzaImpegnata LeggiPotenza(const QString &testo);
+
 // A province's two-letter code (upper or lower case), present or of the
 // last decades.
 bool SiglaProvincia(const QString &sigla);
+
+// The caption a page shows beside a field ("n. (sede)" for NumeroSede), for
+// the messages that name a field; the field's name when no page shows it.
+// The two declarations of correspondence differ in a few captions.
+QString EtichettaCampo(PaginaDocumento pagina, const QString &tabella, const QString &campo);
 
 // Checks the document against the decree's model form: what the declaration
 // of conformity, the declarations of correspondence that the cover ticks and

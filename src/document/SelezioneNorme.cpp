@@ -110,6 +110,30 @@ QString unisciNorme(const QStringList &norme)
     return out;
 }
 
+NormeAccodate accodaNorme(const QString &attuali, const QString &nuove, int spazio)
+{
+    NormeAccodate out{attuali, {}};
+    if (spazio <= 0) {
+        out.testo += nuove;
+        return out;
+    }
+    if (out.testo.size() > spazio)
+        out.testo.truncate(spazio);
+    // Each standard with the ";" that closes it; a last one without.
+    qsizetype da = 0;
+    while (da < nuove.size()) {
+        qsizetype fine = nuove.indexOf(u';', da);
+        fine = fine < 0 ? nuove.size() : fine + 1;
+        const QString norma = nuove.mid(da, fine - da);
+        da = fine;
+        if (out.escluse.isEmpty() && out.testo.size() + norma.size() <= spazio)
+            out.testo += norma;
+        else if (const QString t = tagliaSpazi(QString(norma).remove(u';')); !t.isEmpty())
+            out.escluse << t;
+    }
+    return out;
+}
+
 QString unisciNormeRiga(MemTable &Q2)
 {
     QStringList norme;

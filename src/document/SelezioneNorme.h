@@ -38,6 +38,16 @@ QString tagliaSpazi(const QString &text);
 // ";" with nothing else between them: "CEI 64-8;DM 37/08;".
 QString unisciNorme(const QStringList &norme);
 
+// The standards of the wizard put after those a line already holds, in a
+// line of at most `spazio` characters: whole standards only, in their
+// order; those that do not fit are left out, never cut, and listed.
+struct NormeAccodate
+{
+    QString testo;
+    QStringList escluse;
+};
+NormeAccodate accodaNorme(const QString &attuali, const QString &nuove, int spazio);
+
 // The joined standards of the current row of a step-2 result.
 QString unisciNormeRiga(MemTable &Q2);
 

@@ -412,6 +412,12 @@ void TDati::wireRules()
     TQuadri.beforePost = [this](MemTable &m) { TQuadriBeforePost(m); };
     TQuadri.setFieldChange(QStringLiteral("TipoQuadro"),
                            [this](Field f) { TQuadriTipoQuadroChange(f); });
+    TQuadri.setFieldChange(QStringLiteral("Norme"), [this](Field f) { TQuadriNormeChange(f); });
+    TQuadri.afterPost = [this](MemTable &m) {
+        TQuadriEditEnded(m);
+        markModified(m);
+    };
+    TQuadri.afterCancel = [this](MemTable &m) { TQuadriEditEnded(m); };
 }
 
 void TDati::DataModuleCreate()
@@ -528,6 +534,8 @@ void TDati::beginLoading()
 {
     loading_ = true;
     loadProblems_.clear();
+    RigheMaterialiScartate.clear();
+    NormeEscluse.clear();
     loadedTemplates_.clear();
 }
 

@@ -40,6 +40,16 @@ public:
     // installer's settings as they are.
     bool RicordaDatiImpresa = true;
 
+    // What this session left out of the document, for the check to name
+    // until the document is loaded again; held in memory only, never in the
+    // file, whose bytes stay as the other programs write them.
+    // The materials rows a companion's list brought that "Recupera" could
+    // not keep, as the user reads them ("riga 3: Cavo, genere X senza
+    // marca").
+    QStringList RigheMaterialiScartate;
+    // The standards the wizard could not fit in the line of the standards.
+    QStringList NormeEscluse;
+
     // The record rules of the declaration of correspondence fill in the
     // variant on show: the one the cover asks for, or, once the window has
     // told which page it shows, that one (the window keeps a page open that
@@ -126,6 +136,8 @@ public:
     void TQuadriAfterInsert(MemTable &table);
     void TQuadriBeforePost(MemTable &table);
     void TQuadriTipoQuadroChange(Field field);
+    void TQuadriNormeChange(Field field);
+    void TQuadriEditEnded(MemTable &table);
 
     // Chapter title of a report letter "A" to "H"; empty for any other text.
     static QString chapterTitle(const QString &letter);
@@ -138,6 +150,9 @@ private:
     template <typename Keys>
     void rememberCompanyData(MemTable &table, const QString &section, const Keys &keys);
     void noteLoadProblem(const QString &text);
+    // The body of a kind of certificate, from its template file; raises
+    // what reading it raises.
+    QString certificateTemplate(qint64 tipo);
 
     Dialogs *dialogs_;
     QString programDir_;
@@ -146,6 +161,10 @@ private:
     // Certificate texts read while loading, by template file: every
     // certificate of a kind shares one text instead of a copy per row.
     QHash<QString, QString> loadedTemplates_;
+    // A certificate's text given in the edit in progress by someone other
+    // than the rules (typed, composed): a change of kind then keeps it.
+    bool normeScritte_ = false;
+    bool scriveNorme_ = false; // the rules are writing the text
 };
 
 } // namespace vx9

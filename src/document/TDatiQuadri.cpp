@@ -1,5 +1,7 @@
 #include "document/TDati.h"
 
+#include "document/LacuneCertificato.h"
+
 #include "util/Cp1252.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
@@ -8,6 +10,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace vx9 {
 
@@ -54,9 +57,23 @@ QByteArray readTemplate(const QString &path)
 
 } // namespace
 
+QString TDati::certificateTemplate(qint64 tipo)
+{
+    const QString path = JoinPath(programDir_, QString::fromLatin1(panelKind(tipo).templateFile));
+    const auto loaded = loadedTemplates_.constFind(path);
+    if (loading_ && loaded != loadedTemplates_.constEnd())
+        return *loaded;
+    const QString body = fromCp1252(readTemplate(path));
+    if (loading_)
+        loadedTemplates_.insert(path, body);
+    return body;
+}
+
 void TDati::TQuadriAfterInsert(MemTable &table)
 {
-    // Putting the kind runs the declaration-sentence rule as well.
+    normeScritte_ = false;
+    // Putting the kind runs the declaration-sentence rule as well, and puts
+    // in the kind's text.
     table.field(QStringLiteral("TipoQuadro")).setInteger(0);
     table.field(QStringLiteral("Data")).setDate(QDate::currentDate());
 }
@@ -70,23 +87,51 @@ void TDati::TQuadriTipoQuadroChange(Field field)
     else if (tipo == 1)
         sentence = "Dichiara che il quadro con corrente inferiore o uguale a 125A:";
     TQuadri.field(QStringLiteral("Dichiara")).setString(QString::fromUtf8(sentence));
+
+    // The text of a file being loaded, or one given to this certificate with
+    // its kind, is the certificate's own and stays.
+    if (loading_ || normeScritte_)
+        return;
+    Field norme = TQuadri.field(QStringLiteral("Norme"));
+    QString body;
+    try {
+        body = certificateTemplate(tipo);
+    } catch (const Error &) {
+        // The post reads the template again and tells the user why it cannot.
+        const QScopedValueRollback<bool> own(scriveNorme_, true);
+        norme.clear();
+        return;
+    }
+    // The same kind chosen again keeps the spaces the user filled.
+    if (!norme.isNull() && SvuotaLacune(norme.asString()) == SvuotaLacune(body))
+        return;
+    const QScopedValueRollback<bool> own(scriveNorme_, true);
+    if (body.isEmpty())
+        norme.clear();
+    else
+        norme.setString(body);
+}
+
+void TDati::TQuadriNormeChange(Field)
+{
+    if (!scriveNorme_)
+        normeScritte_ = true;
 }
 
 void TDati::TQuadriBeforePost(MemTable &table)
 {
     const PanelKind &kind = panelKind(table.field(QStringLiteral("TipoQuadro")).asLargeInt());
     Field title = table.field(QStringLiteral("DescrizioneQuadro"));
-    const QString path = JoinPath(programDir_, QString::fromLatin1(kind.templateFile));
+    Field norme = table.field(QStringLiteral("Norme"));
+    // A certificate keeps its text: typed, filled in on its card, loaded
+    // from a file. Only one without any gets its kind's.
+    if (!norme.isNull()) {
+        title.setString(QString::fromUtf8(kind.title));
+        return;
+    }
     QString body;
     try {
-        const auto loaded = loadedTemplates_.constFind(path);
-        if (loading_ && loaded != loadedTemplates_.constEnd()) {
-            body = *loaded;
-        } else {
-            body = fromCp1252(readTemplate(path));
-            if (loading_)
-                loadedTemplates_.insert(path, body);
-        }
+        body = certificateTemplate(table.field(QStringLiteral("TipoQuadro")).asLargeInt());
     } catch (const Error &e) {
         // Typing: the post is refused and the record stays in editing with its
         // title already set. Loading: the certificate keeps what the file holds.
@@ -101,11 +146,14 @@ void TDati::TQuadriBeforePost(MemTable &table)
         return;
     }
     title.setString(QString::fromUtf8(kind.title));
-    Field norme = table.field(QStringLiteral("Norme"));
-    if (body.isEmpty())
-        norme.clear();
-    else
+    const QScopedValueRollback<bool> own(scriveNorme_, true);
+    if (!body.isEmpty())
         norme.setString(body);
+}
+
+void TDati::TQuadriEditEnded(MemTable &)
+{
+    normeScritte_ = false;
 }
 
 } // namespace vx9

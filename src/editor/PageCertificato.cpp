@@ -4,7 +4,17 @@
 #include "util/Dialogs.h"
 #include "widgets/DataCardView.h"
 #include "widgets/DataNavigator.h"
+#include "widgets/DataSource.h"
 
+#include <QLabel>
+
+#include "document/LacuneCertificato.h"
+#include "document/TDati.h"
+#include "util/Error.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace vx9 {
@@ -109,8 +119,77 @@ TPageCertificato::TPageCertificato(TFrameDico &frame, QWidget *parent)
     CardQuadri->setRows(certificateRows());
     CardQuadri->setEmptyText(QStringLiteral("<Nessun dato da visualizzare>"));
 
+    gbLacune = new QGroupBox(QStringLiteral("Spazi da completare nel testo del certificato"));
+    gbLacune->setObjectName(QStringLiteral("gbLacune"));
+    lacuneLayout_ = new QFormLayout(gbLacune);
+    gbLacune->hide();
+
     contentLayout()->addWidget(CardQuadri, 1);
+    contentLayout()->addWidget(gbLacune);
     contentLayout()->addWidget(NavigatorQuadri);
+
+    DataSource *ds = &frame.DSQuadri;
+    for (auto signal : {&DataSource::dataSetChanged, &DataSource::layoutChanged,
+                        &DataSource::currentChanged, &DataSource::recordChanged})
+        connect(ds, signal, this, &TPageCertificato::mostraLacune);
+    mostraLacune();
+}
+
+void TPageCertificato::mostraLacune()
+{
+    MemTable *quadri = frame().DSQuadri.dataSet();
+    QVector<Lacuna> lacune;
+    if (quadri && quadri->isActive() && (quadri->recNo() >= 0 || quadri->isEditing()))
+        lacune = LacuneCertificato(quadri->field(QStringLiteral("Norme")).asString());
+    if (lacune.size() != Lacune.size()) {
+        // Boxes are made again only when their number changes: the one
+        // being typed in stays.
+        for (QLineEdit *e : std::as_const(Lacune)) {
+            lacuneLayout_->removeRow(e);
+        }
+        Lacune.clear();
+        for (int i = 0; i < lacune.size(); ++i) {
+            auto *e = new QLineEdit;
+            e->setObjectName(QStringLiteral("edLacuna%1").arg(i + 1));
+            e->setPlaceholderText(kLacunaAperta);
+            connect(e, &QLineEdit::editingFinished, this, [this, e] {
+                const int indice = int(Lacune.indexOf(e));
+                if (indice >= 0 && e->isModified()) {
+                    e->setModified(false);
+                    compilaLacuna(indice, e->text());
+                }
+            });
+            auto *label = new QLabel;
+            label->setBuddy(e);
+            lacuneLayout_->addRow(label, e);
+            Lacune << e;
+        }
+    }
+    for (int i = 0; i < lacune.size(); ++i) {
+        if (auto *label = qobject_cast<QLabel *>(lacuneLayout_->labelForField(Lacune[i])))
+            label->setText(lacune[i].etichetta);
+        if (!Lacune[i]->isModified() && Lacune[i]->text() != lacune[i].valore)
+            Lacune[i]->setText(lacune[i].valore);
+    }
+    gbLacune->setVisible(!lacune.isEmpty());
+}
+
+void TPageCertificato::compilaLacuna(int indice, const QString &valore)
+{
+    DataSource &ds = frame().DSQuadri;
+    MemTable *quadri = ds.dataSet();
+    if (!quadri || !quadri->isActive() || quadri->isEmpty())
+        return;
+    try {
+        ds.edit();
+        Field norme = quadri->field(QStringLiteral("Norme"));
+        const QString nuovo = CompilaLacuna(norme.asString(), indice, valore);
+        if (nuovo != norme.asString())
+            norme.setString(nuovo);
+        ds.post();
+    } catch (const Error &e) {
+        frame().dialogs().error(e.message());
+    }
 }
 
 } // namespace vx9

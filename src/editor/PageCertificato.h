@@ -2,6 +2,10 @@
 
 #include "editor/TEditorPage.h"
 
+class QFormLayout;
+class QGroupBox;
+class QLineEdit;
+
 namespace vx9 {
 
 class DataCardView;
@@ -35,6 +39,15 @@ public:
 
     DataCardView *CardQuadri;
     DataNavigator *NavigatorQuadri;
+    // The spaces the current certificate's text leaves for the installer
+    // ("Ptot = ........ W"), one box each; hidden when there are none.
+    QGroupBox *gbLacune;
+    QList<QLineEdit *> Lacune;
+
+private:
+    void mostraLacune();
+    void compilaLacuna(int indice, const QString &valore);
+    QFormLayout *lacuneLayout_;
 };
 
 } // namespace vx9

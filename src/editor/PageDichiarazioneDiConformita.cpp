@@ -360,14 +360,23 @@ void TPageDichiarazioneDiConformita::AdvToolButton1Click()
 
     frame().DSDico.edit();
     Field descrNorme = dico.field(QStringLiteral("DescrNorme"));
-    const QString attuali = descrNorme.asString();
+    QString attuali = descrNorme.asString();
     // Text an earlier use wrote already ends with ";": no separator is added.
     if (!tagliaSpazi(attuali).isEmpty() &&
         frame().dialogs().confirm(QStringLiteral("Vuoi sostituire le norme dell'impianto?"),
                                   Dialogs::Button::No) == Dialogs::Button::Yes)
-        descrNorme.setString(wizard.Norme);
-    else
-        descrNorme.setString(attuali + wizard.Norme);
+        attuali.clear();
+    const int spazio = descrNorme.def().size;
+    const NormeAccodate accodate = accodaNorme(attuali, wizard.Norme, spazio);
+    descrNorme.setString(accodate.testo);
+    frame().Dati->NormeEscluse = accodate.escluse;
+    if (!accodate.escluse.isEmpty())
+        frame().dialogs().information(
+            QStringLiteral("La riga delle norme tiene al massimo %1 caratteri: non sono entrate "
+                           "e non sono state aggiunte %2. Accorciare la riga o citarle "
+                           "altrove.")
+                .arg(spazio)
+                .arg(u'"' + accodate.escluse.join(QStringLiteral("; ")) + u'"'));
 }
 
 void TPageDichiarazioneDiConformita::DBAdvOfficeCheckBox9Click(DataCheckBox *Sender)

@@ -142,7 +142,9 @@ void buildRispondenzaForm(TEditorPage &page, DataSource *source, RispondenzaVari
     b.line()->add(
         {b.pair(QStringLiteral("installato nei locali siti nel comune di"), b.edit("Comune")),
          form::together({form::label(QStringLiteral("(prov.")), b.edit("Provincia", 4),
-                         form::label(QStringLiteral(")"))})});
+                         form::label(QStringLiteral(")"))}),
+         b.pair(QStringLiteral("indirizzo"), b.edit("Indirizzo")),
+         b.pair(QStringLiteral("n."), b.edit("Numero", 6))});
     // The owner's name and address is the longest value of the form: its
     // line gives it the whole width.
     b.line()->add({form::label(QStringLiteral("di proprietà di (nome, cognome o ragione sociale "

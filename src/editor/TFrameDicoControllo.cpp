@@ -115,6 +115,11 @@ bool TFrameDico::VaiAlRilievo(const Rilievo &r)
     AdvOfficePager1->setCurrentIndex(index);
     if (AdvOfficePager1->currentIndex() != index)
         return false;
+    // The document's window comes to the front, so that the keyboard is
+    // where the page shows it, not in the check's list.
+    QWidget *finestra = window();
+    finestra->raise();
+    finestra->activateWindow();
     // The controls the field may be in: the page's, or those of its inner
     // page, card or row.
     QWidget *dove = AdvOfficePager1->widget(index);

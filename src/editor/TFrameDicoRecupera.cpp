@@ -70,7 +70,11 @@ void TFrameDico::RiceviDati(const BusMessage &Message)
 {
     if (Message.message != WM_COPYDATA || !Dati)
         return;
-    runCommand([&] { applyCompanionReply(*Dati, Message.dwData, Message.data); });
+    runCommand([&] {
+        if (applyCompanionReply(*Dati, Message.dwData, Message.data) &&
+            Message.dwData == kVX9Materiali && !Dati->RigheMaterialiScartate.isEmpty())
+            dialogs_.information(righeScartateTesto(Dati->RigheMaterialiScartate));
+    });
 }
 
 } // namespace vx9

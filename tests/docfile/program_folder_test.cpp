@@ -91,9 +91,15 @@ TEST_P(DamagedProgramFolder, OpensEverySectionAndTellsOnce)
     }
 
     const Opened opened = open(dir.path(), file);
-    ASSERT_EQ(opened.messages.size(), 1) << opened.messages.join(u'\n').toStdString();
-    EXPECT_TRUE(opened.messages[0].contains(damaged)) << opened.messages[0].toStdString();
-    EXPECT_TRUE(opened.messages[0].contains(QStringLiteral("salvati nel documento")));
+    if (std::get<1>(GetParam()) == Damage::TemplateMissing) {
+        // The certificates carry their own texts: their templates are not
+        // even read, and nothing needs telling.
+        EXPECT_EQ(opened.messages, QStringList());
+    } else {
+        ASSERT_EQ(opened.messages.size(), 1) << opened.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(opened.messages[0].contains(damaged)) << opened.messages[0].toStdString();
+        EXPECT_TRUE(opened.messages[0].contains(QStringLiteral("salvati nel documento")));
+    }
     ASSERT_EQ(opened.tables.size(), sound.tables.size());
     for (size_t t = 0; t < sound.tables.size(); ++t)
         EXPECT_EQ(opened.tables[t], sound.tables[t]) << "section " << t;
@@ -124,4 +130,46 @@ TEST(DamagedProgramFolderOutsideLoading, TypingKeepsRefusingThePost)
     EXPECT_THROW(dati.TQuadri.post(), Error);
     EXPECT_TRUE(dati.TQuadri.isEditing());
     EXPECT_FALSE(dati.isLoading());
+}
+
+// A certificate's text is the document's: opening and saving a document
+// keeps it byte for byte, spaces filled in and all, whatever the installed
+// templates say.
+TEST(CertificateTexts, AreKeptByOpenAndSaveAsTheFileHoldsThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : kTemplates)
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/") + QLatin1String(name),
+                                dir.filePath(QLatin1String(name))));
+    const QString source = QStringLiteral(VX9_SOURCE_DIR "/examples/Negozio.DCX");
+    const QString copy = dir.filePath(QStringLiteral("copia.DCX"));
+    {
+        CollectingDialogs reference, messages;
+        NullProgress progress;
+        TDati dati(&reference, dir.path());
+        dati.RicordaDatiImpresa = false;
+        DocumentFile doc(dati, messages, progress);
+        ASSERT_TRUE(doc.Apri(source));
+        ASSERT_EQ(dati.TQuadri.recordCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QString norme = dati.TQuadri.recordAt(i).asString(QStringLiteral("Norme"));
+            EXPECT_TRUE(norme.contains(QStringLiteral("(Ptot = "))) << i;
+            EXPECT_FALSE(norme.contains(QStringLiteral("........"))) << i;
+        }
+        doc.Salva(copy, true);
+    }
+    auto quadri = [](const QString &path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray all = f.readAll();
+        const qsizetype from = all.indexOf("<Quadri>");
+        const qsizetype to = all.indexOf("</Quadri>");
+        EXPECT_TRUE(from >= 0 && to > from);
+        // The section's own time stamp is that of the save.
+        QByteArray section = all.mid(from, to - from);
+        section.remove(0, section.indexOf("<metadata"));
+        return section;
+    };
+    EXPECT_EQ(quadri(copy), quadri(source));
 }

@@ -7,6 +7,7 @@
 #include "support/CompanionData.h"
 
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -109,6 +110,21 @@ TEST_F(CompanionReply, CoverColumnsOverwriteTheirFieldsAndTheRecordStaysInEditin
     EXPECT_EQ(cover.state(), MemTable::State::Edit);
 }
 
+// The stand-in companion's sample cover gives the cover its town, as the
+// companion program does: the postal code and town follow from them.
+TEST_F(CompanionReply, TheSampleCoverGivesTheTown)
+{
+    QFile sample(QStringLiteral(VX9_SOURCE_DIR "/examples/companion/frontespizio.csv"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(applyCompanionReply(*dati, 1, sample.readAll() + '\0'));
+    MemTable &cover = dati->TFrontespizio;
+    EXPECT_EQ(s(cover, "Comune"), "Treviglio");
+    EXPECT_EQ(s(cover, "CAP"), "24047");
+    EXPECT_EQ(s(cover, "Citta"), "Treviglio (BG)");
+    cover.post();
+    EXPECT_EQ(s(cover, "CAPComune"), "24047 - Treviglio (BG)");
+}
+
 TEST_F(CompanionReply, MaterialsAreCompletedFromTheKinds)
 {
     dati->TMateriale.field(QStringLiteral("SenzaNormativa")).setString(QStringLiteral("vecchio "));
@@ -139,6 +155,24 @@ TEST_F(CompanionReply, MaterialsAreCompletedFromTheKinds)
     EXPECT_TRUE(dati->Modificato);
     EXPECT_FALSE(dati->TArticoliNotaTmp.isActive());
     EXPECT_FALSE(dati->TArticoliNotaApp.isActive());
+
+    // The rows left out are named, by their place in the list received.
+    const QStringList scartate{
+        QStringLiteral("riga 1 (CAVO): senza marca"),
+        QStringLiteral("riga 2 (IGNOTO, Acme): genere \"IGNOTO\" sconosciuto"),
+        QStringLiteral("riga 4 (IGNOTO, Beta): genere \"IGNOTO\" sconosciuto"),
+        QStringLiteral("riga 7 (\" OR \"1\"=\"1, Gamma): genere \"\" OR \"1\"=\"1\" sconosciuto"),
+    };
+    EXPECT_EQ(dati->RigheMaterialiScartate, scartate);
+    const QString box = righeScartateTesto(scartate);
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Dell'elenco dei materiali ricevuto da VX9 4 righe "
+                                              "non sono state riprese:\n- riga 1 (CAVO)")))
+        << box.toStdString();
+
+    // A list with every row kept leaves nothing to tell.
+    ASSERT_TRUE(applyCompanionReply(
+        *dati, 2, companionCsv(kArticoli, {{"CAVO", "Prysmian", "FG16", "", "", ""}})));
+    EXPECT_TRUE(dati->RigheMaterialiScartate.isEmpty());
 }
 
 TEST_F(CompanionReply, TheTextEndsAtTheFirstZeroByte)

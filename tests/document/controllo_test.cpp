@@ -42,6 +42,40 @@ public:
         test::scrivi(table, field, value);
     }
     void dico(const char *field, const QVariant &value) { set(dati->TDico, field, value); }
+    void risp(const char *field, const QVariant &value) { set(dati->TRispondenza, field, value); }
+    // The plant of a declaration of correspondence, all of it.
+    void impiantoRispondenza()
+    {
+        const std::pair<const char *, QVariant> values[] = {
+            {"Ampliamento", true},
+            {"Comune", QStringLiteral("Treviglio")},
+            {"Provincia", QStringLiteral("BG")},
+            {"Indirizzo", QStringLiteral("Via Roma 3")},
+            {"Committente", QStringLiteral("Anna Bianchi, Via Roma 3, Treviglio")},
+            {"Civile", true},
+            {"Proprietario", QStringLiteral("Anna Bianchi")},
+        };
+        for (const auto &[field, value] : values)
+            risp(field, value);
+    }
+    // A correspondence form of the professional complete but for its plant.
+    void rispondenzaSenzaImpianto()
+    {
+        cover("DichiarazioneDiRispondenzaPerito", true);
+        const std::pair<const char *, QVariant> values[] = {
+            {"Sottoscritto", QStringLiteral("Paolo Verdi")},
+            {"DescrAlbo", QStringLiteral("dei Periti Industriali")},
+            {"CittaAlbo", QStringLiteral("Bergamo")},
+            {"NumeroAlbo", QStringLiteral("1234")},
+            {"IndirizzoSede", QStringLiteral("Via dei Carpentieri 7")},
+            {"ComuneSede", QStringLiteral("Treviglio")},
+            {"PartitaIVA", QStringLiteral("02784510162")},
+            {"Data", QDate(2026, 12, 1)},
+            {"Responsabile", QStringLiteral("Paolo Verdi")},
+        };
+        for (const auto &[field, value] : values)
+            risp(field, value);
+    }
     void cover(const char *field, const QVariant &value) { set(dati->TFrontespizio, field, value); }
 
     void appendQuadro(const QString &numero, const QString &tensione, const QString &corrente,
@@ -130,7 +164,7 @@ const Variante kVarianti[] = {
     {"ImpiantoNonDescritto", [](C &c) { c.dico("Impianto1", QString()); },
      L({"lavoro.impianto TDico.Impianto1"})},
     {"DueInterventi", [](C &c) { c.dico("Ampliamento", true); },
-     L({"lavoro.intervento TDico.NuovoImpianto"})},
+     L({"lavoro.intervento TDico.NuovoImpianto", "allegati.dich-prec-intervento TDico.DichPrec"})},
     {"NessunIntervento", [](C &c) { c.dico("NuovoImpianto", false); },
      L({"lavoro.intervento TDico.NuovoImpianto"})},
     {"PotenzaNonScelta", [](C &c) { c.dico("DescrAltro", QString()); },
@@ -257,6 +291,7 @@ const Variante kVarianti[] = {
              {"PartitaIVA", QStringLiteral("02784510162")},
              {"Data", QDate(2026, 12, 1)},
          };
+         v.impiantoRispondenza();
          for (const auto &[field, value] : values)
              v.set(r, field, value);
      },
@@ -278,8 +313,88 @@ const Variante kVarianti[] = {
          };
          for (const auto &[field, value] : values)
              v.set(r, field, value);
+         v.impiantoRispondenza();
      },
      L({"rispondenza.albo TRispondenza.CIAA"})},
+    {"RispondenzaCompleta",
+     [](C &c) {
+         C &v = c;
+         v.rispondenzaSenzaImpianto();
+         v.impiantoRispondenza();
+     },
+     QStringList()},
+    {"RispondenzaSenzaImpianto", [](C &c) { c.rispondenzaSenzaImpianto(); },
+     L({"rispondenza.intervento TRispondenza.NuovoImpianto",
+        "rispondenza.luogo TRispondenza.Comune", "rispondenza.luogo TRispondenza.Provincia",
+        "rispondenza.luogo TRispondenza.Indirizzo",
+        "rispondenza.proprietario TRispondenza.Committente",
+        "rispondenza.uso TRispondenza.Industriale",
+        "rispondenza.richiedente TRispondenza.Proprietario"})},
+    {"RispondenzaProvinciaSconosciuta",
+     [](C &c) {
+         C &v = c;
+         v.rispondenzaSenzaImpianto();
+         v.impiantoRispondenza();
+         v.risp("Provincia", QStringLiteral("ZZ"));
+     },
+     L({"rispondenza.provincia TRispondenza.Provincia"})},
+    {"SettoreMancante", [](C &c) { c.dico("Settore", QStringLiteral("  ")); },
+     L({"ditta.settore TDico.Settore"})},
+    {"PartitaIvaDiSoliZeri", [](C &c) { c.dico("PartitaIVA", QStringLiteral("00000000000")); },
+     L({"ditta.partita-iva TDico.PartitaIVA"})},
+    {"AmpliamentoSenzaRiferimento",
+     [](C &c) {
+         C &v = c;
+         v.dico("NuovoImpianto", false);
+         v.dico("Ampliamento", true);
+     },
+     L({"allegati.dich-prec-intervento TDico.DichPrec"})},
+    {"TrasformazioneConRiferimento",
+     [](C &c) {
+         C &v = c;
+         v.dico("NuovoImpianto", false);
+         v.dico("Trasformazione", true);
+         v.dico("DichPrec", true);
+         v.dico("DescrDichPrec", QStringLiteral("Elettro Bianchi, 12/03/2001"));
+     },
+     QStringList()},
+    {"PotenzaScrittaOltre6kW", [](C &c) { c.dico("DescrAltro", QStringLiteral("6,5 kW")); },
+     L({"progetto.obbligatorio TDico.Art5", "progetto.obbligatorio TDico.Art7"})},
+    {"NullaDaStampare",
+     [](C &c) {
+         C &v = c;
+         v.cover("DichiarazioneDiConformita", false);
+         v.dati->TQuadri.first();
+         v.dati->TQuadri.deleteRecord();
+     },
+     L({"frontespizio.vuoto TFrontespizio.DichiarazioneDiConformita"})},
+    {"SoloCertificati", [](C &c) { c.cover("DichiarazioneDiConformita", false); }, QStringList()},
+    {"NormeNonEntrate",
+     [](C &c) { c.dati->NormeEscluse = QStringList{QStringLiteral("CEI 0-21")}; },
+     L({"dichiara.norme-escluse TDico.DescrNorme"})},
+    {"NormeNonEntratePoiScritte",
+     [](C &c) {
+         C &v = c;
+         v.dati->NormeEscluse = QStringList{QStringLiteral("CEI 0-21")};
+         v.dico("DescrNorme", QStringLiteral("CEI 64-8;CEI 0-21;"));
+     },
+     QStringList()},
+    {"MaterialiScartatiDaRecupera",
+     [](C &c) {
+         c.dati->RigheMaterialiScartate = QStringList{QStringLiteral("riga 2 (Cavo): senza marca")};
+     },
+     L({"allegati.materiali-scartati TArticoliNota."})},
+    {"CertificatoConSpaziDaCompletare",
+     [](C &c) {
+         C &v = c;
+         MemTable &q = v.dati->TQuadri;
+         q.first();
+         q.edit();
+         q.field(QStringLiteral("Norme"))
+             .setString(QStringLiteral("{\\rtf1 (Ptot = ........ W; Pinv = ........ W)}"));
+         q.post();
+     },
+     L({"quadro.testo TQuadri.Norme[0]"})},
     {"RelazioneTecnicaSenzaTesto", [](C &c) { c.cover("RelazioneTecnica", true); },
      L({"relazioni.vuota TFrontespizio.RelazioneTecnica"})},
     {"SecondoQuadroIncompleto",
@@ -345,6 +460,8 @@ TEST(PartitaIva, CheckDigitAndForm)
         {"0345678016", false, "deve avere 11 cifre"},
         {"034567801666", false, "deve avere 11 cifre"},
         {"0345678016A", false, "deve avere solo cifre"},
+        {"00000000000", false, "deve avere almeno una cifra diversa da zero"},
+        {"IT 000 000 000 00", false, "deve avere almeno una cifra diversa da zero"},
         {"", false, "deve avere 11 cifre"},
     };
     for (const Caso &c : casi) {
@@ -352,6 +469,22 @@ TEST(PartitaIva, CheckDigitAndForm)
         EXPECT_EQ(PartitaIvaValida(QString::fromLatin1(c.numero), &motivo), c.valida) << c.numero;
         EXPECT_EQ(motivo, QString::fromLatin1(c.motivo)) << c.numero;
     }
+}
+
+TEST(LeggiPotenza, ChoicesAndTextsReadAlike)
+{
+    using P = PotenzaImpegnata;
+    const std::pair<const char *, P> casi[] = {
+        {"PkW > 6kW", P::Oltre6kW},   {"PkW <= 6kW", P::FinoA6kW}, {"pkw>6kw", P::Oltre6kW},
+        {"10 kW", P::Oltre6kW},       {"P > 6 kW", P::Oltre6kW},   {"6,5 kW", P::Oltre6kW},
+        {"6.5kW", P::Oltre6kW},       {"6 kW", P::FinoA6kW},       {"3 kW", P::FinoA6kW},
+        {"4500 W", P::FinoA6kW},      {"10000 W", P::Oltre6kW},    {"P ≤ 6 kW", P::FinoA6kW},
+        {"fino a 6 kW", P::FinoA6kW}, {"oltre 6 kW", P::Oltre6kW}, {"15", P::Oltre6kW},
+        {"P > 3 kW", P::Ignota},      {"P < 10 kW", P::Ignota},    {"", P::Ignota},
+        {"da definire", P::Ignota},
+    };
+    for (const auto &[testo, atteso] : casi)
+        EXPECT_EQ(int(LeggiPotenza(QString::fromUtf8(testo))), int(atteso)) << testo;
 }
 
 TEST(SiglaProvincia, KnownCodesOnly)

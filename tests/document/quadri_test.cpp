@@ -1,3 +1,4 @@
+#include "document/LacuneCertificato.h"
 #include "document/TDati.h"
 #include "support/ErrorOf.h"
 #include "support/HeapInUse.h"
@@ -61,7 +62,7 @@ protected:
 
 } // namespace
 
-TEST_F(Quadri, ANewCertificateIsOfKindZeroDatedToday)
+TEST_F(Quadri, ANewCertificateIsOfKindZeroDatedTodayWithItsText)
 {
     dati->TQuadri.append();
     EXPECT_EQ(field("TipoQuadro").asLargeInt(), 0);
@@ -69,10 +70,10 @@ TEST_F(Quadri, ANewCertificateIsOfKindZeroDatedToday)
     EXPECT_EQ(field("Data").asDate(), QDate::currentDate());
     EXPECT_EQ(field("Dichiara").asString(), kSentence32);
     EXPECT_TRUE(field("DescrizioneQuadro").isNull()) << "the title comes with the post";
-    EXPECT_TRUE(field("Norme").isNull());
+    EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1\\ansi modello 0}"));
 }
 
-TEST_F(Quadri, TheSentenceFollowsTheKindAtOnceTitleAndBodyOnPost)
+TEST_F(Quadri, TheKindPutsInSentenceAndTextAtOnceTheTitleOnPost)
 {
     dati->TQuadri.append();
     dati->TQuadri.post();
@@ -83,10 +84,11 @@ TEST_F(Quadri, TheSentenceFollowsTheKindAtOnceTitleAndBodyOnPost)
     field("TipoQuadro").setInteger(3);
     EXPECT_EQ(field("Dichiara").asString(), kSentenceOther);
     EXPECT_EQ(field("DescrizioneQuadro").asString(), QString::fromLatin1(kTitles[0]));
-    EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1\\ansi modello 0}"));
+    EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1\\ansi modello 3}"));
     field("TipoQuadro").setInteger(1);
     EXPECT_EQ(field("Dichiara").asString(), kSentence125);
-    // The rule runs on every assignment, also of the same value.
+    EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1\\ansi modello 1}"));
+    // The sentence rule runs on every assignment, also of the same value.
     field("Dichiara").setString(QStringLiteral("scritto a mano"));
     field("TipoQuadro").setInteger(1);
     EXPECT_EQ(field("Dichiara").asString(), kSentence125);
@@ -94,6 +96,73 @@ TEST_F(Quadri, TheSentenceFollowsTheKindAtOnceTitleAndBodyOnPost)
     EXPECT_EQ(field("DescrizioneQuadro").asString(), QString::fromLatin1(kTitles[1]));
     EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1\\ansi modello 1}"));
     EXPECT_TRUE(dati->Modificato);
+}
+
+// The templates leave spaces for what only the installer knows: what is
+// written in them must reach the paper, post after post.
+TEST_F(Quadri, ACertificatesOwnTextStaysThroughPostsAndTheSameKindChosenAgain)
+{
+    writeTemplate(1, "{\\rtf1 (Ptot = ........ W; Pinv = ........ W)}");
+    dati->TQuadri.append();
+    field("TipoQuadro").setInteger(1);
+    field("Norme").setString(CompilaLacuna(field("Norme").asString(), 0, QStringLiteral("120")));
+    dati->TQuadri.post();
+    const QString filled = field("Norme").asString();
+    EXPECT_EQ(LacuneAperte(filled), 1);
+
+    dati->TQuadri.edit();
+    field("Descrizione").setString(QStringLiteral("Quadro generale"));
+    dati->TQuadri.post();
+    EXPECT_EQ(field("Norme").asString(), filled) << "a post keeps the text";
+
+    dati->TQuadri.edit();
+    field("TipoQuadro").setInteger(1);
+    dati->TQuadri.post();
+    EXPECT_EQ(field("Norme").asString(), filled) << "the same kind again keeps what was filled";
+
+    dati->TQuadri.edit();
+    field("TipoQuadro").setInteger(2);
+    EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1\\ansi modello 2}"))
+        << "another kind brings its own text";
+    dati->TQuadri.cancel();
+    EXPECT_EQ(field("Norme").asString(), filled);
+}
+
+TEST_F(Quadri, ATextGivenWithTheKindIsKeptWhicheverComesFirst)
+{
+    for (const bool textFirst : {true, false}) {
+        dati->TQuadri.append();
+        if (!textFirst)
+            field("TipoQuadro").setInteger(4);
+        field("Norme").setString(QStringLiteral("{\\rtf1 composto}"));
+        if (textFirst)
+            field("TipoQuadro").setInteger(4);
+        dati->TQuadri.post();
+        EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1 composto}")) << textFirst;
+        EXPECT_EQ(field("DescrizioneQuadro").asString(), QString::fromLatin1(kTitles[4]));
+    }
+    // The next certificate is a new edit: its kind brings its text again.
+    dati->TQuadri.append();
+    field("TipoQuadro").setInteger(4);
+    EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1\\ansi modello 4}"));
+}
+
+TEST_F(Quadri, ALoadedCertificateKeepsItsTextOneWithoutGetsItsKinds)
+{
+    dati->beginLoading();
+    for (const char *stored : {"{\\rtf1 dal file ........}", ""}) {
+        dati->TQuadri.append();
+        field("TipoQuadro").setInteger(5);
+        if (*stored)
+            field("Norme").setString(QString::fromLatin1(stored));
+        dati->TQuadri.post();
+    }
+    EXPECT_TRUE(dati->endLoading().isEmpty());
+    dati->TQuadri.first();
+    EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1 dal file ........}"));
+    EXPECT_EQ(field("DescrizioneQuadro").asString(), QString::fromLatin1(kTitles[5]));
+    dati->TQuadri.next();
+    EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1\\ansi modello 5}"));
 }
 
 TEST_F(Quadri, EveryKindPostsItsTitleAndTemplate)
@@ -138,19 +207,18 @@ TEST_F(Quadri, AKindBeyondWhatTheFileHoldsIsRefusedAndTheKindStays)
     EXPECT_EQ(field("DescrizioneQuadro").asString(), QString::fromLatin1(kTitles[1]));
 }
 
-TEST_F(Quadri, EveryPostReadsTheTemplateAgainAsSingleByteText)
+TEST_F(Quadri, TheTemplateIsReadAsSingleByteText)
 {
+    writeTemplate(3, "{\\rtf1 citt\xE0 \x80 \x9D}");
     dati->TQuadri.append();
-    dati->TQuadri.post();
-    writeTemplate(0, "{\\rtf1 citt\xE0 \x80 \x9D}");
-    dati->TQuadri.edit();
-    field("Descrizione").setString(QStringLiteral("Quadro generale"));
+    field("TipoQuadro").setInteger(3);
     dati->TQuadri.post();
     EXPECT_EQ(field("Norme").asString(),
               QStringLiteral("{\\rtf1 città € ") + QChar(0x9D) + QStringLiteral("}"));
 
-    writeTemplate(0, QByteArray());
+    writeTemplate(2, QByteArray());
     dati->TQuadri.edit();
+    field("TipoQuadro").setInteger(2);
     dati->TQuadri.post();
     EXPECT_EQ(field("Norme").asString(), QString()) << "an empty template gives an empty body";
 }
@@ -197,11 +265,8 @@ TEST_F(Quadri, WhileLoadingTheCertificatesOfAKindShareOneText)
         EXPECT_LT(*test::heapInUse() - *before, 48 * 1024 * 1024);
     }
 
-    dati->TQuadri.edit();
-    dati->TQuadri.post();
-    EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1 cambiato}"));
     dati->beginLoading();
-    dati->TQuadri.edit();
+    dati->TQuadri.append();
     dati->TQuadri.post();
     EXPECT_EQ(field("Norme").asString(), QStringLiteral("{\\rtf1 cambiato}"))
         << "a new load reads the template again";

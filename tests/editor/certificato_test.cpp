@@ -7,8 +7,14 @@
 #include "widgets/DataEdits.h"
 #include "widgets/DataNavigator.h"
 
+#include "document/LacuneCertificato.h"
+#include "rtf/RtfReader.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
 
 using namespace vx9;
 using namespace page_input;
@@ -254,6 +260,55 @@ TEST_F(CertificatoPage, MissingTemplateReachesTheErrorBoxAndTheTypingStays)
     EXPECT_TRUE(quadri().isEditing());
     EXPECT_EQ(field(QStringLiteral("NumeroIdentificazione")).asString(), QStringLiteral("Q1"));
     EXPECT_EQ(numero->text(), QStringLiteral("Q1"));
+}
+
+// The spaces a template leaves are filled on the card, one box each, and
+// what is typed there is what the certificate prints.
+TEST_F(CertificatoPage, TheSpacesOfTheTextAreFilledInTheirBoxesAndStay)
+{
+    installTemplates();
+    writeFile(path(QStringLiteral("Quadro_fino_125.rtf")),
+              "{\\rtf1\\ansi potenza dissipata (Ptot = ........ W; Pinv = ........ W).\\par}");
+    appendCertificate();
+    EXPECT_FALSE(page()->gbLacune->isVisibleTo(page())) << "the 32A text has no spaces";
+    editor<DataRadioGroup>(TPageCertificato::RowTipoQuadro)->button(1)->click();
+    ASSERT_TRUE(page()->gbLacune->isVisibleTo(page()));
+    ASSERT_EQ(page()->Lacune.size(), 2);
+    auto labelOf = [this](QLineEdit *e) {
+        auto *form = qobject_cast<QFormLayout *>(page()->gbLacune->layout());
+        auto *label = qobject_cast<QLabel *>(form->labelForField(e));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(labelOf(page()->Lacune[0]), QStringLiteral("Ptot ="));
+    EXPECT_EQ(labelOf(page()->Lacune[1]), QStringLiteral("Pinv ="));
+
+    page()->Lacune[0]->setFocus();
+    enter(page()->Lacune[0], QStringLiteral("120"));
+    page()->Lacune[1]->setFocus();
+    enter(page()->Lacune[1], QStringLiteral("250"));
+    EXPECT_FALSE(quadri().isEditing()) << "each box posts what it holds";
+
+    // Another post, and the same kind chosen again, keep what was written.
+    auto *numero = editor<DataLineEdit>(TPageCertificato::RowNumeroIdentificazione);
+    enter(numero, QStringLiteral("QG"));
+    editor<DataRadioGroup>(TPageCertificato::RowTipoQuadro)->button(1)->click();
+    const QString norme = field(QStringLiteral("Norme")).asString();
+    EXPECT_EQ(LacuneAperte(norme), 0);
+    QTextDocument printed;
+    rtf::ReadRtf(norme.toLatin1(), printed);
+    EXPECT_EQ(printed.toPlainText().trimmed(),
+              QStringLiteral("potenza dissipata (Ptot = 120 W; Pinv = 250 W)."));
+    EXPECT_EQ(page()->Lacune[0]->text(), QStringLiteral("120"));
+    EXPECT_EQ(page()->Lacune[1]->text(), QStringLiteral("250"));
+
+    // Emptying a box gives the space its dots back, and the check tells.
+    page()->Lacune[1]->setFocus();
+    page()->Lacune[1]->selectAll();
+    key(page()->Lacune[1], Qt::Key_Backspace);
+    key(page()->Lacune[1], Qt::Key_Return);
+    EXPECT_TRUE(
+        field(QStringLiteral("Norme")).asString().contains(QStringLiteral("Pinv = ........ W")));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
 TEST_F(CertificatoPage, NavigatorIsTheCertificatesPreset)

@@ -11,6 +11,7 @@
 #include "editor/PageTipologieDeiMateriali.h"
 #include "editor/TFControlloDocumento.h"
 #include "editor/TFPrintOption.h"
+#include "print/ControlloStampa.h"
 #include "support/DichiarazioneCompleta.h"
 #include "widgets/DataCardView.h"
 #include "widgets/DataGrid.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -122,8 +124,11 @@ TEST_F(ControlloWindow, FindingsByPageAndADoubleClickTakesTheKeyboardToTheField)
     doubleClick(*w, itemOf(*w, "PartitaIVA"));
     EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), TFrameDico::kDichiarazioneDiConformita);
     EXPECT_EQ(focusedField(), QStringLiteral("TDico.PartitaIVA"));
-    QApplication::setActiveWindow(host());
+    // The document's window is in front, with the keyboard in the field.
+    (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == host()->window(); });
+    EXPECT_EQ(QApplication::activeWindow(), host()->window());
     ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), host()->focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace, Qt::NoModifier);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("66"));
@@ -248,6 +253,57 @@ TEST_F(ControlloWindow, FindingsOnInnerPagesShowTheirTab)
     EXPECT_EQ(frame->PageRelazioni->AdvOfficePager3->currentWidget(),
               frame->PageRelazioni->paginaRelazione(tipiRelazione()[0]));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Every field a page binds is named in the check's messages by the caption
+// the page shows, never by the field's name (a plain word may be both).
+TEST_F(ControlloWindow, FindingsNameEveryFieldByItsCaption)
+{
+    const QRegularExpression parola(QStringLiteral("^[A-Z][a-z]+$"));
+    QStringList codici;
+    int campi = 0;
+    for (int i = 0; i < frame->AdvOfficePager1->count(); ++i) {
+        const auto pagina = PaginaDocumento(i);
+        for (FieldLink *link : frame->AdvOfficePager1->widget(i)->findChildren<FieldLink *>()) {
+            if (!link->table())
+                continue;
+            const QString tabella = link->table()->name(), campo = link->fieldName();
+            ++campi;
+            const QString etichetta = EtichettaCampo(pagina, tabella, campo);
+            if (etichetta == campo && !parola.match(campo).hasMatch())
+                codici << titoloPagina(pagina) + u' ' + tabella + u'.' + campo;
+        }
+    }
+    EXPECT_GT(campi, 100);
+    EXPECT_EQ(codici, QStringList());
+
+    // A value the paper would cut: its finding names the field as its page.
+    const struct
+    {
+        const char *tabella, *campo, *sezione;
+        const char16_t *etichetta;
+    } casi[] = {
+        {"PrintDico", "DescrCIAA", "", u"registro delle imprese (C.C.I.A.A.)"},
+        {"PrintDico", "NumeroSede", "", u"n. (sede)"},
+        {"PrintRispondenza", "Responsabile", "rispondenza-ingegnere",
+         u"Il responsabile tecnico dell'impresa installatrice"},
+        {"PrintRispondenza", "Responsabile", "rispondenza-perito", u"Il professionista"},
+    };
+    for (const auto &c : casi) {
+        report::ShortenedValue v;
+        v.table = QString::fromLatin1(c.tabella);
+        v.field = QString::fromLatin1(c.campo);
+        v.caption = v.field;
+        v.sectionName = QString::fromLatin1(c.sezione);
+        v.value = QStringLiteral("un valore lungo");
+        EXPECT_EQ(print::RilievoAccorciato(*frame->Dati, v).etichetta,
+                  QString::fromUtf16(c.etichetta))
+            << c.campo;
+    }
 }
 
 } // namespace

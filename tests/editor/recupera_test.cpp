@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "document/ControlloDocumento.h"
 
 #include "editor/GuardedTabWidget.h"
 #include "editor/PageTipologieDeiMateriali.h"
@@ -144,6 +145,16 @@ TEST_F(Recupera, TheDetailedMaterialsTabAsksForTheList)
     EXPECT_EQ(s(list, "Descrizione"), "Cavo");
     EXPECT_EQ(s(list, "Marchio1"), "IMQ");
     EXPECT_EQ(s(frame->Dati->TMateriale, "SenzaNormativa"), "NUOVO ");
+    // The row left out is told once, after the list is in, and the check
+    // names it while the document is open.
+    ASSERT_EQ(dialogs.informations.size(), 1);
+    EXPECT_TRUE(dialogs.informations[0].contains(QStringLiteral(
+        "una riga non è stata ripresa:\n- riga 2 (NUOVO, Acme): genere \"NUOVO\" sconosciuto")))
+        << dialogs.informations[0].toStdString();
+    QStringList regole;
+    for (const Rilievo &r : ControllaDocumento(*frame->Dati))
+        regole << r.regola;
+    EXPECT_TRUE(regole.contains(QStringLiteral("allegati.materiali-scartati")));
 
     // The simplified statement has nothing to take.
     auto *materiali = frame->PageTipologieDeiMateriali;

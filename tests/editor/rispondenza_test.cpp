@@ -28,13 +28,18 @@ QString nameOf(const QString &field, Kind kind)
 }
 
 const Binding kCommon[] = {
-    {"Sottoscritto", Kind::Text},    {"IndirizzoSede", Kind::Text}, {"ComuneSede", Kind::Text},
-    {"TelefonoSede", Kind::Text},    {"PartitaIVA", Kind::Text},    {"NuovoImpianto", Kind::Check},
-    {"Trasformazione", Kind::Check}, {"Ampliamento", Kind::Check},  {"Manutenzione", Kind::Check},
-    {"Comune", Kind::Text},          {"Provincia", Kind::Text},     {"Committente", Kind::Text},
-    {"Industriale", Kind::Check},    {"Civile", Kind::Check},       {"Commercio", Kind::Check},
-    {"AltriUsi", Kind::Check},       {"Proprietario", Kind::Text},  {"Attestazione", Kind::Check},
-    {"Relazione", Kind::Check},      {"Data", Kind::Date},          {"Responsabile", Kind::Text},
+    {"Sottoscritto", Kind::Text},    {"IndirizzoSede", Kind::Text},
+    {"ComuneSede", Kind::Text},      {"TelefonoSede", Kind::Text},
+    {"PartitaIVA", Kind::Text},      {"NuovoImpianto", Kind::Check},
+    {"Trasformazione", Kind::Check}, {"Ampliamento", Kind::Check},
+    {"Manutenzione", Kind::Check},   {"Comune", Kind::Text},
+    {"Provincia", Kind::Text},       {"Indirizzo", Kind::Text},
+    {"Numero", Kind::Text},          {"Committente", Kind::Text},
+    {"Industriale", Kind::Check},    {"Civile", Kind::Check},
+    {"Commercio", Kind::Check},      {"AltriUsi", Kind::Check},
+    {"Proprietario", Kind::Text},    {"Attestazione", Kind::Check},
+    {"Relazione", Kind::Check},      {"Data", Kind::Date},
+    {"Responsabile", Kind::Text},
 };
 const Binding kPerito[] = {
     {"DescrAlbo", Kind::Text},

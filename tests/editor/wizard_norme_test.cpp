@@ -378,15 +378,38 @@ TEST_F(PaginaNorme, EmptyStandardsEmptyTheLineOnlyWhenReplacing)
     EXPECT_EQ(field("DescrNorme").asString(), QString());
 }
 
-TEST_F(PaginaNorme, TheLineKeepsTheLengthOfItsField)
+// The line holds 100 characters: standards that do not fit are left out
+// whole, the installer is told which, and the check keeps them in mind.
+TEST_F(PaginaNorme, StandardsBeyondTheLineAreToldNeverCut)
 {
     store("Civile", true);
-    const QString lunga = QString(95, u'x');
-    store("DescrNorme", lunga);
-    dialogs.answerConfirm(Dialogs::Button::No);
-    page()->AdvToolButton1Click();
-    EXPECT_EQ(field("DescrNorme").asString(),
-              (lunga + QStringLiteral("CEI 64-8;DM 37/08;")).left(100));
+    const struct
+    {
+        int chars; // already on the line
+        const char *added;
+        const char *left; // as the box names them
+    } cases[] = {{95, "", "CEI 64-8; DM 37/08"},
+                 {85, "CEI 64-8;", "DM 37/08"},
+                 {70, "CEI 64-8;DM 37/08;", ""}};
+    for (const auto &c : cases) {
+        dialogs.informations.clear();
+        const QString lunga = QString(c.chars, u'x');
+        store("DescrNorme", lunga);
+        dialogs.answerConfirm(Dialogs::Button::No);
+        page()->AdvToolButton1Click();
+        EXPECT_EQ(field("DescrNorme").asString(), lunga + QString::fromLatin1(c.added)) << c.chars;
+        if (*c.left) {
+            ASSERT_EQ(dialogs.informations.size(), 1) << c.chars;
+            EXPECT_TRUE(dialogs.informations[0].contains(QString::fromLatin1(c.left)))
+                << dialogs.informations[0].toStdString();
+            EXPECT_TRUE(dialogs.informations[0].contains(QStringLiteral("100 caratteri")));
+        } else {
+            EXPECT_TRUE(dialogs.informations.isEmpty()) << c.chars;
+        }
+        EXPECT_EQ(frame->Dati->NormeEscluse.join(QStringLiteral("; ")),
+                  QString::fromLatin1(c.left));
+        frame->DSDico.post();
+    }
 }
 
 } // namespace

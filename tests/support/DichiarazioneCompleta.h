@@ -24,6 +24,7 @@ inline void compilaDichiarazioneCompleta(TDati &dati)
     const std::pair<const char *, QVariant> values[] = {
         {"Sottoscritto", QStringLiteral("Marco Rossi")},
         {"RagioneSociale", QStringLiteral("Elettroimpianti Rossi S.n.c.")},
+        {"Settore", QStringLiteral("impianti elettrici")},
         {"IndirizzoSede", QStringLiteral("Via dei Tessitori")},
         {"ComuneSede", QStringLiteral("Treviglio")},
         {"ProvinciaSede", QStringLiteral("BG")},
