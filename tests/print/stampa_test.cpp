@@ -476,9 +476,9 @@ TEST_F(Stampa, EachShortenedValueIsNamedOnceByItsPageAndTheLabelThePageShows)
         const char *riga;
     } attese[] = {
         {"- Frontespizio, Recapito: "},
-        {"- Dichiarazione di conformita, Con sede in, n.: 1234567890"},
-        {"- Dichiarazione di conformita, iscrizione nel registro delle imprese: "},
-        {"- Dichiarazione di rispondenza ingegnere, iscrizione nel registro delle imprese, n.: "},
+        {"- Dichiarazione di conformita, n. (sede): 1234567890"},
+        {"- Dichiarazione di conformita, registro delle imprese (C.C.I.A.A.): "},
+        {"- Dichiarazione di rispondenza ingegnere, registro delle imprese, n.: "},
     };
     for (const auto &a : attese) {
         SCOPED_TRACE(a.riga);
