@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QToolTip>
@@ -68,6 +69,23 @@ void DataGrid::commitOpenEditor()
     commitData(editor);
 }
 
+void DataGrid::closeWrittenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    const QModelIndex cell = currentIndex();
+    QWidget *editor = cell.isValid() ? indexWidget(cell) : nullptr;
+    if (!editor)
+        return;
+    // Moving the selection would write the cell again, into its own row,
+    // taking the cursor back there: a record just added would be dropped
+    // and the old row reopened. A cell whose text is in its record already
+    // only closes; one still holding typing is written as before.
+    const QMetaProperty text = editor->metaObject()->userProperty();
+    if (text.isValid() && text.read(editor) == model_->data(cell, Qt::EditRole))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void DataGrid::setColumns(const QList<DataTableModel::Column> &columns)
 {
     model_->setColumns(columns);
@@ -94,6 +112,7 @@ void DataGrid::selectCurrent(int row)
     const int column = cur.isValid() ? cur.column() : 0;
     if (cur.row() == row && selectionModel()->isRowSelected(row, {}))
         return;
+    closeWrittenEditor();
     selectionModel()->setCurrentIndex(model_->index(row, column),
                                       QItemSelectionModel::ClearAndSelect |
                                           QItemSelectionModel::Rows);

@@ -51,6 +51,10 @@ private:
     // A cell being typed into writes its text (the data source asks before
     // saving, printing, closing and moving).
     void commitOpenEditor();
+    // The cursor moved to another record while a cell was open on the old
+    // one (a record added, another chosen by the table): closes the cell
+    // when what it shows is written.
+    void closeWrittenEditor();
     // After the user added a record: the keyboard into its first editable
     // cell, ready to type.
     void editNewRecord();
