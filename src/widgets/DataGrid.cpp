@@ -171,20 +171,49 @@ QList<int> DataGrid::fittedWidths(const QList<ColumnFit> &columns, int room)
     return out;
 }
 
+namespace {
+
+// Widths grown in proportion until they fill the room; the last column takes
+// what rounding leaves.
+QList<int> filled(QList<int> widths, int room)
+{
+    qint64 total = 0;
+    for (int w : widths)
+        total += w;
+    if (widths.isEmpty() || total <= 0 || total >= room)
+        return widths;
+    qint64 given = 0;
+    for (qsizetype i = 0; i + 1 < widths.size(); ++i) {
+        const int add = int((room - total) * widths[i] / total);
+        widths[i] += add;
+        given += add;
+    }
+    widths.last() += int(room - total - given);
+    return widths;
+}
+
+} // namespace
+
 void DataGrid::fitColumns()
 {
     fitPending_ = false;
     QHeaderView *header = horizontalHeader();
+    // With no rows there is nothing to measure: each column is as wide as
+    // its own width says, and the room left goes to all of them, not to
+    // the last alone.
+    const bool empty = model_->rowCount() == 0;
     QList<ColumnFit> fits;
     QList<int> columns;
     for (int c = 0; c < model_->columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
         columns << c;
-        fits << ColumnFit{sizeHintForColumn(c), header->sectionSizeHint(c),
-                          model_->columns().value(c).width};
+        const int own = model_->columns().value(c).width;
+        fits << ColumnFit{empty ? own : sizeHintForColumn(c), header->sectionSizeHint(c), own};
     }
-    const QList<int> widths = fittedWidths(fits, viewport()->width());
+    QList<int> widths = fittedWidths(fits, viewport()->width());
+    if (empty)
+        widths = filled(widths, viewport()->width());
     for (int i = 0; i < columns.size(); ++i)
         setColumnWidth(columns[i], widths[i]);
 }

@@ -25,6 +25,8 @@ public:
     // Sizes the columns to their headers and contents within the view's
     // width. Done when the grid is first shown and when its table is
     // loaded again; columns the user sized afterwards stay as they are.
+    // An empty grid gives each column its own width, shared out to fill
+    // the view.
     void fitColumns();
     struct ColumnFit
     {
