@@ -75,6 +75,9 @@ public:
     // eliminated (after asking), they are gone; else they stay for the next
     // start.
     void offriDocumentiRecuperati();
+    // Sizes the window so that every page tab of a document shows, within
+    // the screen's room `available`, centred there.
+    void apriAllaMisura(const QRect &available);
     // Shows "Documenti recuperati" modally and returns its result; tests
     // answer it in its place.
     std::function<int(TFDocumentiRecuperati &)> execRecuperati;
