@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHash>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStyle>
+#include <QTreeView>
 
 namespace vx9 {
 
@@ -95,6 +98,20 @@ void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request)
     // the case rule below, which the desktops' dialogs do not all do.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new ItalianFileList(&dialog));
+    // The list's size and date columns wide enough for what they show.
+    if (auto *view = dialog.findChild<QTreeView *>()) {
+        const QFontMetrics fm = view->fontMetrics();
+        const int margin = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 16;
+        const std::pair<int, QString> widest[] = {
+            {1, QStringLiteral("999,99 KiB")},
+            {3, QStringLiteral("00/00/0000 00:00")},
+        };
+        for (const auto &[column, text] : widest) {
+            const int width = fm.horizontalAdvance(text) + margin;
+            if (view->header()->sectionSize(column) < width)
+                view->header()->resizeSection(column, width);
+        }
+    }
     dialog.setWindowTitle(request.title);
     dialog.setNameFilters(qtNameFilters(request.filter));
     // Documents written on Windows keep any letter case: "*.DCX" must find

@@ -239,6 +239,14 @@ void DataGrid::showEvent(QShowEvent *event)
         fitColumns();
 }
 
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    // Until it has rows, the grid keeps its columns filling its width.
+    if (isVisible() && !fitPending_ && model_->rowCount() == 0)
+        fitColumns();
+}
+
 bool DataGrid::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {

@@ -26,7 +26,7 @@ public:
     // width. Done when the grid is first shown and when its table is
     // loaded again; columns the user sized afterwards stay as they are.
     // An empty grid gives each column its own width, shared out to fill
-    // the view.
+    // the view, again whenever the view changes width.
     void fitColumns();
     struct ColumnFit
     {
@@ -45,6 +45,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 

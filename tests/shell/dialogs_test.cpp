@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -112,12 +113,14 @@ TEST(Italian, FileDialogListsFoldersSizesAndDatesInItalian)
     ASSERT_NE(files, nullptr);
     ASSERT_NE(view, nullptr);
     // The cell the dialog's list shows for a file and a column.
-    auto shown = [&](const QString &name, int column) {
+    auto cell = [&](const QString &name, int column) {
         const QModelIndex source = files->index(dir.filePath(name), column);
         EXPECT_TRUE(source.isValid()) << qPrintable(name);
         auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model());
-        const QModelIndex index = proxy ? proxy->mapFromSource(source) : source;
-        return index.data().toString();
+        return proxy ? proxy->mapFromSource(source) : source;
+    };
+    auto shown = [&](const QString &name, int column) {
+        return cell(name, column).data().toString();
     };
     const QFileInfo lavori(dir.filePath(QStringLiteral("Lavori")));
     const QFileInfo casa(dir.filePath(QStringLiteral("casa.dcx")));
@@ -127,4 +130,20 @@ TEST(Italian, FileDialogListsFoldersSizesAndDatesInItalian)
               italiano.toString(lavori.lastModified(), QStringLiteral("dd/MM/yyyy HH:mm")));
     EXPECT_EQ(shown(QStringLiteral("casa.dcx"), 3),
               italiano.toString(casa.lastModified(), QStringLiteral("dd/MM/yyyy HH:mm")));
+    // Their columns wide enough to read them whole, even where the style
+    // or the dialog's remembered state had them narrower.
+    QFileDialog narrow;
+    auto *narrowView = narrow.findChild<QTreeView *>();
+    ASSERT_NE(narrowView, nullptr);
+    for (int column : {1, 3})
+        narrowView->header()->resizeSection(column, 20);
+    setUpFileDialog(narrow, r);
+    for (int column : {1, 3}) {
+        EXPECT_GE(narrowView->header()->sectionSize(column),
+                  view->sizeHintForIndex(cell(QStringLiteral("casa.dcx"), column)).width())
+            << column;
+        EXPECT_GE(view->header()->sectionSize(column),
+                  view->sizeHintForIndex(cell(QStringLiteral("casa.dcx"), column)).width())
+            << column;
+    }
 }

@@ -293,11 +293,16 @@ TEST_F(WidgetTest, AnEmptyGridGivesEachColumnItsOwnWidthAndSharesTheRest)
                       {QStringLiteral("Tipo"), QStringLiteral("Tipo"), true, 100},
                       {QStringLiteral("Note"), QStringLiteral("Note"), true, 100}});
     ASSERT_EQ(grid->model()->rowCount(), 0);
-    grid->resize(900, 300);
+    grid->resize(300, 300);
     show();
+    const int own[] = {200, 100, 100};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(grid->columnWidth(c), own[c]) << "too narrow: each its own width";
+    // The window made wider, as the page's layout does once shown.
+    grid->resize(900, 300);
+    QApplication::processEvents();
     const int room = grid->viewport()->width();
     ASSERT_GT(room, 400);
-    const int own[] = {200, 100, 100};
     int total = 0;
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
