@@ -71,8 +71,6 @@ void DataDateEdit::refresh()
 {
     if (pending_ && link_->table() && link_->table()->isEditing() && link_->isCurrent())
         return;
-    pending_ = false;
-    refused_.clear();
     const QVariant v = link_->value();
     QDate d;
     if (v.typeId() == QMetaType::QDateTime)
@@ -80,6 +78,12 @@ void DataDateEdit::refresh()
     else if (v.isValid())
         d = v.toDate();
     const QString t = d.isValid() ? FormatSettings::regional().formatDate(d) : QString();
+    // A refused text waits for its correction while the record is stored
+    // (a save, a check) with the date it had.
+    if (!refused_.isEmpty() && t == refusedOver_ && edit_->text().trimmed() == refused_)
+        return;
+    pending_ = false;
+    refused_.clear();
     if (edit_->text() != t)
         edit_->setText(t);
 }
@@ -107,6 +111,8 @@ void DataDateEdit::commit()
         if (text == refused_)
             return;
         refused_ = text;
+        const QDate before = link_->value().toDate();
+        refusedOver_ = before.isValid() ? FormatSettings::regional().formatDate(before) : QString();
         if (link_->dataSource()) {
             QScopedValueRollback guard(reporting_, true);
             link_->dataSource()->reportError(

@@ -52,6 +52,7 @@ private:
     // The text last refused, until the user changes it; while its refusal
     // is being said, nothing is written.
     QString refused_;
+    QString refusedOver_; // the date the field held then, as shown
     bool reporting_ = false;
 };
 
