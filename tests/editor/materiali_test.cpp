@@ -27,6 +27,20 @@ protected:
     bool flag(const char *name) { return materiale().field(QString::fromLatin1(name)).asBoolean(); }
     // Shown on the page (the page itself is never shown in these tests).
     static bool shown(const QWidget *w) { return !w->isHidden(); }
+
+    // The page on screen, active, as the user works on it; its "+" button.
+    QToolButton *showPageWithAggiungi()
+    {
+        QWidget *host = FrameFixture::page.get();
+        host->show();
+        QApplication::setActiveWindow(host);
+        frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kTipologieDeiMateriali);
+        for (QToolButton *b : page()->NavigatorArticoli->findChildren<QToolButton *>())
+            if (b->defaultAction() == page()->NavigatorArticoli->action(DataNavigator::Insert))
+                return b;
+        ADD_FAILURE() << "no \"+\" button";
+        return nullptr;
+    }
 };
 
 TEST_F(MaterialiPage, GridBindsTheSevenColumnsAndPostsEachChange)
@@ -214,10 +228,8 @@ TEST_F(MaterialiPage, TitleAndReferenceStandOverBothTabs)
 // next lands there, not in the box that had the focus before.
 TEST_F(MaterialiPage, AddingARowPutsTheKeyboardInIt)
 {
-    QWidget *host = FrameFixture::page.get();
-    host->show();
-    QApplication::setActiveWindow(host);
-    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kTipologieDeiMateriali);
+    QToolButton *aggiungi = showPageWithAggiungi();
+    ASSERT_NE(aggiungi, nullptr);
     DataLineEdit *riferimento = nullptr;
     for (DataLineEdit *e : page()->findChildren<DataLineEdit *>())
         if (e->link()->fieldName() == QStringLiteral("Riferimento"))
@@ -228,11 +240,6 @@ TEST_F(MaterialiPage, AddingARowPutsTheKeyboardInIt)
     const QString before =
         frame->Dati->TFrontespizio.field(QStringLiteral("Riferimento")).asString();
 
-    QToolButton *aggiungi = nullptr;
-    for (QToolButton *b : page()->NavigatorArticoli->findChildren<QToolButton *>())
-        if (b->defaultAction() == page()->NavigatorArticoli->action(DataNavigator::Insert))
-            aggiungi = b;
-    ASSERT_NE(aggiungi, nullptr);
     QTest::mouseClick(aggiungi, Qt::LeftButton);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cavo unipolare"));
@@ -249,14 +256,7 @@ TEST_F(MaterialiPage, AddingARowPutsTheKeyboardInIt)
 // new row takes what is typed next, so three rows come out of three texts.
 TEST_F(MaterialiPage, AddingARowWhileTypingKeepsTheTypedRow)
 {
-    QWidget *host = FrameFixture::page.get();
-    host->show();
-    QApplication::setActiveWindow(host);
-    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kTipologieDeiMateriali);
-    QToolButton *aggiungi = nullptr;
-    for (QToolButton *b : page()->NavigatorArticoli->findChildren<QToolButton *>())
-        if (b->defaultAction() == page()->NavigatorArticoli->action(DataNavigator::Insert))
-            aggiungi = b;
+    QToolButton *aggiungi = showPageWithAggiungi();
     ASSERT_NE(aggiungi, nullptr);
 
     QTest::mouseClick(aggiungi, Qt::LeftButton);
