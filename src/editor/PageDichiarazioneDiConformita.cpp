@@ -44,6 +44,9 @@ TPageDichiarazioneDiConformita::TPageDichiarazioneDiConformita(TFrameDico &frame
                   QStringLiteral("Dichiarazione di conformità"), true, parent),
       runWizard_([](TFWizardNorme &wizard) { return wizard.exec(); })
 {
+    // A date or a record rule refused speaks through the frame's error box.
+    frame.DSDico.setErrorHandler(
+        [&frame](const QString &message) { frame.dialogs().error(message); });
     QVBoxLayout *page = contentLayout();
     riferimento = addRiferimentoRow(page, &frame.DSFrontespizio, 0);
     // The form's own title stands where the page's caption would.

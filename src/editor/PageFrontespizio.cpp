@@ -93,6 +93,7 @@ TPageFrontespizio::TPageFrontespizio(TFrameDico &frame, QWidget *parent)
                   parent)
 {
     DataSource *ds = &frame.DSFrontespizio;
+    ds->setErrorHandler([&frame](const QString &message) { frame.dialogs().error(message); });
     QVBoxLayout *page = contentLayout();
     riferimento = addRiferimentoRow(page, ds, 0);
     page->addWidget(makeLogoArea());

@@ -40,12 +40,17 @@ void TFrameDico::AggiornaDocumentiAllegati(int tag)
     };
 
     // The two variants of the declaration of correspondence exclude each
-    // other; switching starts the declaration afresh.
+    // other; switching starts the declaration afresh, from the company data
+    // the new variant remembers. What the old one holds is remembered under
+    // its own variant first (settings that cannot be written are reported
+    // and do not stop the switch).
     if ((tag == kTagPerito || tag == kTagIng) && spuntata(tag)) {
+        DSRispondenza.run([this] { DSRispondenza.post(); });
         DSFrontespizio.edit();
         const char *altra = tag == kTagPerito ? "DichiarazioneDiRispondenzaIng"
                                               : "DichiarazioneDiRispondenzaPerito";
         cover.field(QString::fromLatin1(altra)).setBoolean(false);
+        mostraRispondenza({spuntata(kTagPerito), spuntata(kTagIng)});
         Dati->TRispondenza.close();
         Dati->TRispondenza.open();
         Dati->TRispondenza.append();

@@ -3,7 +3,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHash>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QStyle>
+#include <QTreeView>
 
 namespace vx9 {
 
@@ -31,6 +38,43 @@ std::optional<QString> runFileDialog(const FileDialogRequest &request, QFileDial
     return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
 }
 
+// The list of Qt's file dialog as the rest of the program reads: sizes and
+// dates of change in Italian whatever the system's language (Qt writes them
+// in the system's), the kinds Qt's Italian texts lack ("Folder") in Italian.
+class ItalianFileList : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant shown = QIdentityProxyModel::data(index, role);
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid() || shown.toString().isEmpty())
+            return shown;
+        const QModelIndex source = mapToSource(index);
+        const QLocale italiano;
+        switch (index.column()) {
+        case 1:
+            return files->isDir(source) ? shown : italiano.formattedDataSize(files->size(source));
+        case 2: {
+            static const QHash<QString, QString> kinds{
+                {QStringLiteral("Folder"), QStringLiteral("Cartella")},
+                {QStringLiteral("Drive"), QStringLiteral("Unità")},
+                {QStringLiteral("Shortcut"), QStringLiteral("Collegamento")},
+                {QStringLiteral("Unknown"), QStringLiteral("Sconosciuto")},
+            };
+            return kinds.value(shown.toString(), shown.toString());
+        }
+        case 3:
+            return italiano.toString(files->lastModified(source),
+                                     QStringLiteral("dd/MM/yyyy HH:mm"));
+        default:
+            return shown;
+        }
+    }
+};
+
 } // namespace
 
 QStringList qtNameFilters(const QString &filter)
@@ -53,6 +97,21 @@ void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request)
     // Qt's own dialog on every desktop: it honours the default suffix and
     // the case rule below, which the desktops' dialogs do not all do.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new ItalianFileList(&dialog));
+    // The list's size and date columns wide enough for what they show.
+    if (auto *view = dialog.findChild<QTreeView *>()) {
+        const QFontMetrics fm = view->fontMetrics();
+        const int margin = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 16;
+        const std::pair<int, QString> widest[] = {
+            {1, QStringLiteral("999,99 KiB")},
+            {3, QStringLiteral("00/00/0000 00:00")},
+        };
+        for (const auto &[column, text] : widest) {
+            const int width = fm.horizontalAdvance(text) + margin;
+            if (view->header()->sectionSize(column) < width)
+                view->header()->resizeSection(column, width);
+        }
+    }
     dialog.setWindowTitle(request.title);
     dialog.setNameFilters(qtNameFilters(request.filter));
     // Documents written on Windows keep any letter case: "*.DCX" must find

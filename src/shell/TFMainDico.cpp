@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
@@ -157,8 +158,34 @@ void TFMainDico::FormCreate()
 void TFMainDico::FormShow()
 {
     nuovaDichiarazione();
+    // Once the document's pages are shown in their style, their tabs have
+    // the width they want.
+    QTimer::singleShot(0, this, [this] {
+        if (const QScreen *s = screen())
+            apriAllaMisura(s->availableGeometry());
+    });
     if (ripristino_)
         QTimer::singleShot(0, this, &TFMainDico::offriDocumentiRecuperati);
+}
+
+void TFMainDico::apriAllaMisura(const QRect &available)
+{
+    QSize size = this->size();
+    const TFrameDico *f = FindFrame(Dichiarazioni, 0);
+    if (f && f->AdvOfficePager1->isVisible()) {
+        // The page tabs at the width the window gives them now, then as
+        // much wider as they want.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QTabBar *pagine = f->AdvOfficePager1->tabBar();
+        size.rwidth() += std::max(0, pagine->sizeHint().width() - pagine->width());
+    }
+    // Title bar and borders within the screen too.
+    const QSize bordi = frameGeometry().size() - geometry().size();
+    size = size.boundedTo(available.size() - bordi);
+    resize(size);
+    QRect r(QPoint(), size + bordi);
+    r.moveCenter(available.center());
+    move(r.topLeft());
 }
 
 void TFMainDico::offriDocumentiRecuperati()

@@ -78,6 +78,9 @@ public:
     // eliminated (after asking), they are gone; else they stay for the next
     // start. Asked while a document loads or saves, it waits for its end.
     void offriDocumentiRecuperati();
+    // Sizes the window so that every page tab of a document shows, within
+    // the screen's room `available`, centred there.
+    void apriAllaMisura(const QRect &available);
     // Shows "Documenti recuperati" modally and returns its result; tests
     // answer it in its place.
     std::function<int(TFDocumentiRecuperati &)> execRecuperati;

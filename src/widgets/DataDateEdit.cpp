@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <algorithm>
 
 namespace vx9 {
 
@@ -38,7 +40,10 @@ DataDateEdit::DataDateEdit(DataSource *source, const QString &field, QWidget *pa
     menu_->addAction(action);
 
     link_->watchFocus(edit_);
-    connect(edit_, &QLineEdit::textEdited, this, [this] { pending_ = link_->beginEdit(); });
+    connect(edit_, &QLineEdit::textEdited, this, [this] {
+        refused_.clear();
+        pending_ = link_->beginEdit();
+    });
     connect(edit_, &QLineEdit::editingFinished, this, &DataDateEdit::commit);
     connect(button_, &QToolButton::clicked, this, &DataDateEdit::showCalendar);
     // The keys of a drop-down open the calendar from the keyboard.
@@ -59,14 +64,13 @@ DataDateEdit::DataDateEdit(DataSource *source, const QString &field, QWidget *pa
 
 QDate DataDateEdit::date() const
 {
-    return FormatSettings::regional().parseDate(edit_->text());
+    return typedDate(edit_->text());
 }
 
 void DataDateEdit::refresh()
 {
     if (pending_ && link_->table() && link_->table()->isEditing() && link_->isCurrent())
         return;
-    pending_ = false;
     const QVariant v = link_->value();
     QDate d;
     if (v.typeId() == QMetaType::QDateTime)
@@ -74,6 +78,12 @@ void DataDateEdit::refresh()
     else if (v.isValid())
         d = v.toDate();
     const QString t = d.isValid() ? FormatSettings::regional().formatDate(d) : QString();
+    // A refused text waits for its correction while the record is stored
+    // (a save, a check) with the date it had.
+    if (!refused_.isEmpty() && t == refusedOver_ && edit_->text().trimmed() == refused_)
+        return;
+    pending_ = false;
+    refused_.clear();
     if (edit_->text() != t)
         edit_->setText(t);
 }
@@ -91,17 +101,51 @@ bool DataDateEdit::setDate(const QDate &date)
 
 void DataDateEdit::commit()
 {
-    if (!pending_)
+    if (!pending_ || reporting_)
         return;
     const QString text = edit_->text().trimmed();
-    const QDate d = FormatSettings::regional().parseDate(text);
+    const QDate d = typedDate(text);
     if (!text.isEmpty() && !d.isValid()) {
-        if (link_->dataSource())
+        // Said once: leaving the box, another Enter or a save while the
+        // text waits for correction do not say it again.
+        if (text == refused_)
+            return;
+        refused_ = text;
+        const QDate before = link_->value().toDate();
+        refusedOver_ = before.isValid() ? FormatSettings::regional().formatDate(before) : QString();
+        if (link_->dataSource()) {
+            QScopedValueRollback guard(reporting_, true);
             link_->dataSource()->reportError(
                 QStringLiteral("'%1' non è una data valida.").arg(edit_->text()));
-        return; // the text stays, so the user can correct it
+        }
+        // The text stays, selected, with the keyboard in the box: what the
+        // user types next corrects it.
+        if (!edit_->window()->isActiveWindow())
+            edit_->window()->activateWindow();
+        edit_->setFocus(Qt::OtherFocusReason);
+        edit_->selectAll();
+        return;
     }
+    refused_.clear();
     setDate(d);
+}
+
+QDate DataDateEdit::typedDate(const QString &text)
+{
+    const FormatSettings &format = FormatSettings::regional();
+    const QString t = text.trimmed();
+    const bool digits =
+        std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits || (t.size() != 8 && t.size() != 6))
+        return format.parseDate(t);
+    // Digits only: two for the day, two for the month, the rest the year,
+    // in the settings' order; then read as if typed with separators, so a
+    // two-digit year means what it means there.
+    const qsizetype year = t.size() - 4;
+    const QStringList parts = format.dateOrder == FormatSettings::DateOrder::YMD
+                                  ? QStringList{t.left(year), t.mid(year, 2), t.mid(year + 2)}
+                                  : QStringList{t.left(2), t.mid(2, 2), t.mid(4)};
+    return format.parseDate(parts.join(format.dateSeparator));
 }
 
 void DataDateEdit::picked(const QDate &date)

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QToolTip>
@@ -68,6 +69,23 @@ void DataGrid::commitOpenEditor()
     commitData(editor);
 }
 
+void DataGrid::closeWrittenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    const QModelIndex cell = currentIndex();
+    QWidget *editor = cell.isValid() ? indexWidget(cell) : nullptr;
+    if (!editor)
+        return;
+    // Moving the selection would write the cell again, into its own row,
+    // taking the cursor back there: a record just added would be dropped
+    // and the old row reopened. A cell whose text is in its record already
+    // only closes; one still holding typing is written as before.
+    const QMetaProperty text = editor->metaObject()->userProperty();
+    if (text.isValid() && text.read(editor) == model_->data(cell, Qt::EditRole))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void DataGrid::setColumns(const QList<DataTableModel::Column> &columns)
 {
     model_->setColumns(columns);
@@ -94,6 +112,7 @@ void DataGrid::selectCurrent(int row)
     const int column = cur.isValid() ? cur.column() : 0;
     if (cur.row() == row && selectionModel()->isRowSelected(row, {}))
         return;
+    closeWrittenEditor();
     selectionModel()->setCurrentIndex(model_->index(row, column),
                                       QItemSelectionModel::ClearAndSelect |
                                           QItemSelectionModel::Rows);
@@ -152,20 +171,49 @@ QList<int> DataGrid::fittedWidths(const QList<ColumnFit> &columns, int room)
     return out;
 }
 
+namespace {
+
+// Widths grown in proportion until they fill the room; the last column takes
+// what rounding leaves.
+QList<int> filled(QList<int> widths, int room)
+{
+    qint64 total = 0;
+    for (int w : widths)
+        total += w;
+    if (widths.isEmpty() || total <= 0 || total >= room)
+        return widths;
+    qint64 given = 0;
+    for (qsizetype i = 0; i + 1 < widths.size(); ++i) {
+        const int add = int((room - total) * widths[i] / total);
+        widths[i] += add;
+        given += add;
+    }
+    widths.last() += int(room - total - given);
+    return widths;
+}
+
+} // namespace
+
 void DataGrid::fitColumns()
 {
     fitPending_ = false;
     QHeaderView *header = horizontalHeader();
+    // With no rows there is nothing to measure: each column is as wide as
+    // its own width says, and the room left goes to all of them, not to
+    // the last alone.
+    const bool empty = model_->rowCount() == 0;
     QList<ColumnFit> fits;
     QList<int> columns;
     for (int c = 0; c < model_->columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
         columns << c;
-        fits << ColumnFit{sizeHintForColumn(c), header->sectionSizeHint(c),
-                          model_->columns().value(c).width};
+        const int own = model_->columns().value(c).width;
+        fits << ColumnFit{empty ? own : sizeHintForColumn(c), header->sectionSizeHint(c), own};
     }
-    const QList<int> widths = fittedWidths(fits, viewport()->width());
+    QList<int> widths = fittedWidths(fits, viewport()->width());
+    if (empty)
+        widths = filled(widths, viewport()->width());
     for (int i = 0; i < columns.size(); ++i)
         setColumnWidth(columns[i], widths[i]);
 }
@@ -188,6 +236,14 @@ void DataGrid::showEvent(QShowEvent *event)
 {
     QTableView::showEvent(event);
     if (fitPending_)
+        fitColumns();
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    // Until it has rows, the grid keeps its columns filling its width.
+    if (isVisible() && !fitPending_ && model_->rowCount() == 0)
         fitColumns();
 }
 

@@ -25,6 +25,8 @@ public:
     // Sizes the columns to their headers and contents within the view's
     // width. Done when the grid is first shown and when its table is
     // loaded again; columns the user sized afterwards stay as they are.
+    // An empty grid gives each column its own width, shared out to fill
+    // the view, again whenever the view changes width.
     void fitColumns();
     struct ColumnFit
     {
@@ -43,6 +45,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
@@ -51,6 +54,10 @@ private:
     // A cell being typed into writes its text (the data source asks before
     // saving, printing, closing and moving).
     void commitOpenEditor();
+    // The cursor moved to another record while a cell was open on the old
+    // one (a record added, another chosen by the table): closes the cell
+    // when what it shows is written.
+    void closeWrittenEditor();
     // After the user added a record: the keyboard into its first editable
     // cell, ready to type.
     void editNewRecord();

@@ -132,6 +132,55 @@ TEST_F(Allegati, TheCompanyDataRememberedAreThoseOfTheCorrespondencePageShown)
     EXPECT_EQ(section("RispondenzaIng"), QString());
 }
 
+// Switching variant on the cover: each form starts from the company data
+// its own variant remembered, never from the other's.
+TEST_F(Allegati, EachVariantTakesAndRemembersItsOwnCompanyData)
+{
+    auto section = [this](const char *name) {
+        const QString ini = QString::fromUtf8(readFile(path(QStringLiteral("VX9Dico.ini"))));
+        const qsizetype start = ini.indexOf(QStringLiteral("[%1]").arg(QLatin1String(name)));
+        return start < 0 ? QString() : ini.mid(start, ini.indexOf(u'[', start + 1) - start);
+    };
+    auto sottoscritto = [this](QWidget *page) {
+        auto *e = page->findChild<QLineEdit *>(QStringLiteral("edSottoscritto"));
+        EXPECT_NE(e, nullptr);
+        return e;
+    };
+    QWidget *ing = frame->pageDichiarazioneDiRispondenzaIng;
+    QWidget *perito = frame->PageDichiarazioneDiRispondenzaPerito;
+    const struct
+    {
+        int tag;
+        QWidget *page;
+        const char *section;
+        QString shown; // what the form shows once ticked
+        QString typed;
+    } steps[] = {
+        {10, ing, "RispondenzaIng", QString(), QStringLiteral("Ugo Bianchi")},
+        {9, perito, "RispondenzaPerito", QString(), QStringLiteral("Paolo Verdi")},
+        {10, ing, "RispondenzaIng", QStringLiteral("Ugo Bianchi"), QString()},
+        {9, perito, "RispondenzaPerito", QStringLiteral("Paolo Verdi"), QString()},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.section);
+        click(s.tag);
+        frame->AdvOfficePager1->setCurrentWidget(s.page);
+        QLineEdit *e = sottoscritto(s.page);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), s.shown);
+        if (!s.typed.isEmpty()) {
+            e->setFocus();
+            e->selectAll();
+            page_input::type(e, s.typed);
+        }
+        frame->storePendingEdits();
+        EXPECT_TRUE(section(s.section).contains(s.typed.isEmpty() ? s.shown : s.typed))
+            << qPrintable(section(s.section));
+    }
+    EXPECT_FALSE(section("RispondenzaPerito").contains(QStringLiteral("Ugo Bianchi")));
+    EXPECT_FALSE(section("RispondenzaIng").contains(QStringLiteral("Paolo Verdi")));
+}
+
 TEST_F(Allegati, DeclarationTickedPutsItInEditing)
 {
     ASSERT_FALSE(frame->Dati->TDico.isEditing());

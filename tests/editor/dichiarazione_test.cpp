@@ -303,3 +303,30 @@ TEST_F(Dichiarazione, HandlerCalledDirectlyAppliesTheSameRule)
 }
 
 } // namespace
+
+// The date typed as digits, with the check's window open: taken as typed; a
+// wrong one is said once, however often the check runs again or Enter is
+// pressed, and waits in the box for correction.
+TEST_F(Dichiarazione, DateTypedAsDigitsWithTheCheckOpen)
+{
+    auto *data = control<DataDateEdit>(QStringLiteral("edData"));
+    ASSERT_NE(data, nullptr);
+    frame->FileControllaExecute();
+    QLineEdit *box = data->lineEdit();
+    box->selectAll();
+    type(box, QStringLiteral("21062025"));
+    key(box, Qt::Key_Return);
+    EXPECT_EQ(field(QStringLiteral("Data")).asDate(), QDate(2025, 6, 21));
+    EXPECT_EQ(box->text(), QStringLiteral("21/06/2025"));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << qPrintable(dialogs.errors.join(u'|'));
+
+    box->selectAll();
+    type(box, QStringLiteral("99062025"));
+    key(box, Qt::Key_Return);
+    key(box, Qt::Key_Return);
+    frame->FileControllaExecute();
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("'99062025' non è una data valida.")});
+    EXPECT_EQ(box->text(), QStringLiteral("99062025"));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("99062025"));
+    EXPECT_EQ(field(QStringLiteral("Data")).asDate(), QDate(2025, 6, 21));
+}

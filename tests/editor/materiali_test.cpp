@@ -8,6 +8,7 @@
 #include "widgets/DataNavigator.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +27,20 @@ protected:
     bool flag(const char *name) { return materiale().field(QString::fromLatin1(name)).asBoolean(); }
     // Shown on the page (the page itself is never shown in these tests).
     static bool shown(const QWidget *w) { return !w->isHidden(); }
+
+    // The page on screen, active, as the user works on it; its "+" button.
+    QToolButton *showPageWithAggiungi()
+    {
+        QWidget *host = FrameFixture::page.get();
+        host->show();
+        QApplication::setActiveWindow(host);
+        frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kTipologieDeiMateriali);
+        for (QToolButton *b : page()->NavigatorArticoli->findChildren<QToolButton *>())
+            if (b->defaultAction() == page()->NavigatorArticoli->action(DataNavigator::Insert))
+                return b;
+        ADD_FAILURE() << "no \"+\" button";
+        return nullptr;
+    }
 };
 
 TEST_F(MaterialiPage, GridBindsTheSevenColumnsAndPostsEachChange)
@@ -213,10 +228,8 @@ TEST_F(MaterialiPage, TitleAndReferenceStandOverBothTabs)
 // next lands there, not in the box that had the focus before.
 TEST_F(MaterialiPage, AddingARowPutsTheKeyboardInIt)
 {
-    QWidget *host = FrameFixture::page.get();
-    host->show();
-    QApplication::setActiveWindow(host);
-    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kTipologieDeiMateriali);
+    QToolButton *aggiungi = showPageWithAggiungi();
+    ASSERT_NE(aggiungi, nullptr);
     DataLineEdit *riferimento = nullptr;
     for (DataLineEdit *e : page()->findChildren<DataLineEdit *>())
         if (e->link()->fieldName() == QStringLiteral("Riferimento"))
@@ -227,11 +240,6 @@ TEST_F(MaterialiPage, AddingARowPutsTheKeyboardInIt)
     const QString before =
         frame->Dati->TFrontespizio.field(QStringLiteral("Riferimento")).asString();
 
-    QToolButton *aggiungi = nullptr;
-    for (QToolButton *b : page()->NavigatorArticoli->findChildren<QToolButton *>())
-        if (b->defaultAction() == page()->NavigatorArticoli->action(DataNavigator::Insert))
-            aggiungi = b;
-    ASSERT_NE(aggiungi, nullptr);
     QTest::mouseClick(aggiungi, Qt::LeftButton);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cavo unipolare"));
@@ -242,4 +250,39 @@ TEST_F(MaterialiPage, AddingARowPutsTheKeyboardInIt)
     EXPECT_EQ(articoli().recordAt(0).asString(QStringLiteral("Descrizione")),
               QStringLiteral("Cavo unipolare"));
     EXPECT_EQ(frame->Dati->TFrontespizio.field(QStringLiteral("Riferimento")).asString(), before);
+}
+
+// "+" while a cell is being typed into: the text is kept in its row and a
+// new row takes what is typed next, so three rows come out of three texts.
+TEST_F(MaterialiPage, AddingARowWhileTypingKeepsTheTypedRow)
+{
+    QToolButton *aggiungi = showPageWithAggiungi();
+    ASSERT_NE(aggiungi, nullptr);
+
+    QTest::mouseClick(aggiungi, Qt::LeftButton);
+    const QStringList texts{QStringLiteral("Riga A"), QStringLiteral("Riga B"),
+                            QStringLiteral("Riga C")};
+    for (int i = 0; i < texts.size(); ++i) {
+        QWidget *typing = QApplication::focusWidget();
+        ASSERT_NE(typing, nullptr);
+        ASSERT_TRUE(page()->GridArticoli->isAncestorOf(typing)) << i;
+        // The keyboard is in the new row's first cell.
+        EXPECT_EQ(page()->GridArticoli->currentIndex().column(), 0) << i;
+        auto *cell = qobject_cast<QLineEdit *>(typing);
+        ASSERT_NE(cell, nullptr) << i;
+        EXPECT_EQ(cell->text(), QString()) << i;
+        QTest::keyClicks(typing, texts[i]);
+        if (i + 1 < texts.size())
+            QTest::mouseClick(aggiungi, Qt::LeftButton);
+        else
+            QTest::keyClick(typing, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    // "+" inserts before the current row: the last typed comes first.
+    QStringList rows;
+    for (int r = 0; r < articoli().recordCount(); ++r)
+        rows << articoli().recordAt(r).asString(QStringLiteral("Descrizione"));
+    rows.sort();
+    EXPECT_EQ(rows, texts);
 }

@@ -5,15 +5,19 @@
 #include "shell/TFMainDico.h"
 #include "widgets/DataDateEdit.h"
 
+#include <QAbstractProxyModel>
 #include <QCalendarWidget>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace vx9;
@@ -197,4 +201,64 @@ TEST(Italian, CalendarsAndFileDialogsWhateverTheSystemLanguage)
     EXPECT_EQ(calendar->locale().dayName(1), QStringLiteral("lunedì"));
     QFileDialog dialog;
     EXPECT_EQ(dialog.locale().language(), QLocale::Italian);
+}
+
+// What the file dialogs list reads in Italian on a system in another
+// language: a folder's kind, the sizes and the dates of change.
+TEST(Italian, FileDialogListsFoldersSizesAndDatesInItalian)
+{
+    vx9::TApplication::useItalianLocale();
+    const QLocale italiano;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Lavori")));
+    {
+        QFile f(dir.filePath(QStringLiteral("casa.dcx")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1536, 'x'));
+    }
+    QFileDialog dialog;
+    FileDialogRequest r;
+    r.filter = QStringLiteral("Documento DCX|*.DCX|Tutti i Files|*.*");
+    r.fileName = dir.filePath(QStringLiteral("casa.dcx"));
+    setUpFileDialog(dialog, r);
+
+    auto *files = dialog.findChild<QFileSystemModel *>();
+    auto *view = dialog.findChild<QTreeView *>();
+    ASSERT_NE(files, nullptr);
+    ASSERT_NE(view, nullptr);
+    // The cell the dialog's list shows for a file and a column.
+    auto cell = [&](const QString &name, int column) {
+        const QModelIndex source = files->index(dir.filePath(name), column);
+        EXPECT_TRUE(source.isValid()) << qPrintable(name);
+        auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model());
+        return proxy ? proxy->mapFromSource(source) : source;
+    };
+    auto shown = [&](const QString &name, int column) {
+        return cell(name, column).data().toString();
+    };
+    const QFileInfo lavori(dir.filePath(QStringLiteral("Lavori")));
+    const QFileInfo casa(dir.filePath(QStringLiteral("casa.dcx")));
+    EXPECT_EQ(shown(QStringLiteral("Lavori"), 2), QStringLiteral("Cartella"));
+    EXPECT_EQ(shown(QStringLiteral("casa.dcx"), 1), italiano.formattedDataSize(1536));
+    EXPECT_EQ(shown(QStringLiteral("Lavori"), 3),
+              italiano.toString(lavori.lastModified(), QStringLiteral("dd/MM/yyyy HH:mm")));
+    EXPECT_EQ(shown(QStringLiteral("casa.dcx"), 3),
+              italiano.toString(casa.lastModified(), QStringLiteral("dd/MM/yyyy HH:mm")));
+    // Their columns wide enough to read them whole, even where the style
+    // or the dialog's remembered state had them narrower.
+    QFileDialog narrow;
+    auto *narrowView = narrow.findChild<QTreeView *>();
+    ASSERT_NE(narrowView, nullptr);
+    for (int column : {1, 3})
+        narrowView->header()->resizeSection(column, 20);
+    setUpFileDialog(narrow, r);
+    for (int column : {1, 3}) {
+        EXPECT_GE(narrowView->header()->sectionSize(column),
+                  view->sizeHintForIndex(cell(QStringLiteral("casa.dcx"), column)).width())
+            << column;
+        EXPECT_GE(view->header()->sectionSize(column),
+                  view->sizeHintForIndex(cell(QStringLiteral("casa.dcx"), column)).width())
+            << column;
+    }
 }

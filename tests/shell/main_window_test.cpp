@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -19,7 +21,13 @@ using MainWindow = MainFixture;
 TEST_F(MainWindow, OpensWithOneUntitledDocument)
 {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("VX9_Dico"));
-    EXPECT_EQ(window->size(), QSize(1045, 580));
+    // The usual size, within the screen (the test's screen is small), once
+    // the first document is shown.
+    QApplication::processEvents();
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_EQ(window->height(), std::min(580, screen.height()));
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().width();
     ASSERT_EQ(tabs()->count(), 1);
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Senza Nome"));
     TFrameDico *f = frame(0);
@@ -30,6 +38,38 @@ TEST_F(MainWindow, OpensWithOneUntitledDocument)
     EXPECT_EQ(f->AdvOfficePager1->currentIndex(), 0);
     EXPECT_EQ(f->PageTipologieDeiMateriali->AdvOfficePager2->currentIndex(), 0);
     EXPECT_FALSE(window->IsWindows7);
+}
+
+// The window opens wide enough to show every page tab of a document without
+// scrolling ("Link esterni" the last), as far as the screen allows.
+TEST_F(MainWindow, OpensWideEnoughForEveryPageTab)
+{
+    QTabBar *pages = frame(0)->AdvOfficePager1->tabBar();
+    auto allShown = [pages] {
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->isTabVisible(i) && pages->tabRect(i).right() >= pages->width())
+                return false;
+        return true;
+    };
+    const QRect screens[] = {QRect(0, 0, 2560, 1400), QRect(100, 50, 1600, 900),
+                             QRect(0, 0, 700, 500)};
+    for (const QRect &screen : screens) {
+        SCOPED_TRACE(screen.width());
+        // Narrow enough for the tabs to scroll.
+        window->resize(600, 580);
+        QApplication::processEvents();
+        ASSERT_FALSE(allShown());
+        window->apriAllaMisura(screen);
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(window->frameGeometry()));
+        EXPECT_LE(window->height(), 580);
+        if (screen.width() >= 1600) {
+            EXPECT_TRUE(allShown());
+            EXPECT_EQ(pages->tabText(pages->count() - 1), QStringLiteral("Link esterni"));
+        } else {
+            EXPECT_EQ(window->frameGeometry().width(), screen.width());
+        }
+    }
 }
 
 TEST_F(MainWindow, ButtonsOfTheTabRow)

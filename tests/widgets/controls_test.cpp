@@ -220,6 +220,80 @@ TEST_F(ControlsTest, DateEditRefusesTextThatIsNoDate)
     EXPECT_EQ(date->lineEdit()->text(), QStringLiteral("31/02/2023"));
 }
 
+TEST_F(ControlsTest, DateEditTakesDatesTypedAsDigitsOnly)
+{
+    // Two-digit years fall within fifty years of this one, as with slashes.
+    const int century = QDate::currentDate().year() / 100 * 100;
+    const struct
+    {
+        const char *typed;
+        QDate expected; // invalid: refused
+    } cases[] = {
+        {"21062025", QDate(2025, 6, 21)},
+        {"210625", QDate(century + 25, 6, 21)},
+        {"01012000", QDate(2000, 1, 1)},
+        {"21/06/25", QDate(century + 25, 6, 21)},
+        {" 21062025 ", QDate(2025, 6, 21)},
+        {"31022025", QDate()},
+        {"2106202", QDate()},
+        {"21O625", QDate()},
+        {"2106", QDate()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QDate expected = c.expected;
+        if (expected.isValid() && expected.year() > QDate::currentDate().year() + 50)
+            expected = expected.addYears(-100);
+        EXPECT_EQ(DataDateEdit::typedDate(QString::fromLatin1(c.typed)), expected);
+    }
+
+    addNames({QStringLiteral("Anna")});
+    auto *date = new DataDateEdit(&source, QStringLiteral("Giorno"), window.get());
+    type(date->lineEdit(), QStringLiteral("21062025"));
+    key(date->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(table.field(QStringLiteral("Giorno")).asDate(), QDate(2025, 6, 21));
+    EXPECT_EQ(date->lineEdit()->text(), QStringLiteral("21/06/2025"));
+}
+
+// A date refused is said once; the keyboard stays in the box with the text
+// selected, so that what is typed next corrects it.
+TEST_F(ControlsTest, DateEditRefusesOnceAndKeepsTheFieldForCorrection)
+{
+    addNames({QStringLiteral("Anna")});
+    auto *date = new DataDateEdit(&source, QStringLiteral("Giorno"), window.get());
+    auto *other = new QLineEdit(window.get());
+    other->move(0, 40);
+    QWidget box; // what a message box does to the focus while it is open
+    source.setErrorHandler([&](const QString &m) {
+        errors << m;
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QApplication::processEvents();
+        box.hide();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+    });
+    show();
+    date->lineEdit()->setFocus();
+    QApplication::processEvents();
+
+    type(date->lineEdit(), QStringLiteral("32062025"));
+    key(date->lineEdit(), Qt::Key_Return);
+    key(date->lineEdit(), Qt::Key_Return);
+    source.updateRecord(); // as the check of the document does
+    QApplication::processEvents();
+    EXPECT_EQ(errors.size(), 1) << qPrintable(errors.join(u'|'));
+    EXPECT_EQ(QApplication::focusWidget(), date->lineEdit());
+    EXPECT_EQ(date->lineEdit()->selectedText(), QStringLiteral("32062025"));
+    EXPECT_TRUE(table.field(QStringLiteral("Giorno")).isNull());
+
+    type(date->lineEdit(), QStringLiteral("30062025"));
+    key(date->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(table.field(QStringLiteral("Giorno")).asDate(), QDate(2025, 6, 30));
+}
+
 TEST_F(ControlsTest, DateEditCalendarPickWritesTheDate)
 {
     addNames({QStringLiteral("Anna")});

@@ -284,6 +284,35 @@ TEST(GridColumns, WidthsShareTheRoomThereIs)
         EXPECT_EQ(DataGrid::fittedWidths(c.columns, c.room), c.widths) << c.what;
 }
 
+// With no rows there is nothing to measure: each column takes its own width,
+// and a wider view shares what is left among all of them.
+TEST_F(WidgetTest, AnEmptyGridGivesEachColumnItsOwnWidthAndSharesTheRest)
+{
+    auto *grid = new DataGrid(&source, window.get());
+    grid->setColumns({{QStringLiteral("Nome"), QStringLiteral("Nominativo"), true, 200},
+                      {QStringLiteral("Tipo"), QStringLiteral("Tipo"), true, 100},
+                      {QStringLiteral("Note"), QStringLiteral("Note"), true, 100}});
+    ASSERT_EQ(grid->model()->rowCount(), 0);
+    grid->resize(300, 300);
+    show();
+    const int own[] = {200, 100, 100};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(grid->columnWidth(c), own[c]) << "too narrow: each its own width";
+    // The window made wider, as the page's layout does once shown.
+    grid->resize(900, 300);
+    QApplication::processEvents();
+    const int room = grid->viewport()->width();
+    ASSERT_GT(room, 400);
+    int total = 0;
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        total += grid->columnWidth(c);
+        // In proportion to its own width, the last one no wider than its share.
+        EXPECT_NEAR(grid->columnWidth(c), own[c] * room / 400, 2);
+    }
+    EXPECT_LE(total, room + 1);
+}
+
 TEST_F(ModelTest, GridColumnsFitTheirValuesAndCutCellsShowThemWhole)
 {
     const QString longText = QStringLiteral("Cavo multipolare 0,6/1 kV isolato in gomma HEPR "
