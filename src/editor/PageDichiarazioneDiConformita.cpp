@@ -148,8 +148,10 @@ void TPageDichiarazioneDiConformita::addPremises()
                    edit(ds, QStringLiteral("Comune"))}),
          together({label(QStringLiteral("(prov.")), edit(ds, QStringLiteral("Provincia"), 4),
                    label(QStringLiteral(")"))})});
-    form::line(page)->add({edit(ds, QStringLiteral("Indirizzo")),
-                           label(u(u"di proprietà di (nome, cognome o ragione sociale"))});
+    form::line(page)->add(
+        {edit(ds, QStringLiteral("Indirizzo")),
+         together({label(QStringLiteral("n.")), edit(ds, QStringLiteral("Numero"), 6)}),
+         label(u(u"di proprietà di (nome, cognome o ragione sociale"))});
     form::line(page)->add({together(
         {label(QStringLiteral("e indirizzo)")), edit(ds, QStringLiteral("Proprietario"))})});
 

@@ -40,15 +40,15 @@ protected:
 };
 
 // Every edit box of the form, top to bottom, left to right.
-const char *const kEdits[] = {"Sottoscritto",  "RagioneSociale", "Settore",       "IndirizzoSede",
-                              "NumeroSede",    "ComuneSede",     "ProvinciaSede", "TelefonoSede",
-                              "PartitaIVA",    "DescrCIAA",      "DescrCIAA2",    "CittaCIAA",
-                              "NumeroCIAA",    "DescrAlbo",      "DescrAlbo2",    "CittaAlbo",
-                              "NumeroAlbo",    "Impianto1",      "Impianto2",     "Committente",
-                              "Comune",        "Provincia",      "Indirizzo",     "Proprietario",
-                              "DescrAltriUsi", "DescrArt5",      "DescrNorme",    "DescrArt6",
-                              "DescrArt7",     "DescrRelazione", "DescrSchema",   "DescrDichPrec",
-                              "Allegato1",     "Allegato2",      "Responsabile",  "Dichiarante"};
+const char *const kEdits[] = {
+    "Sottoscritto",   "RagioneSociale", "Settore",       "IndirizzoSede", "NumeroSede",
+    "ComuneSede",     "ProvinciaSede",  "TelefonoSede",  "PartitaIVA",    "DescrCIAA",
+    "DescrCIAA2",     "CittaCIAA",      "NumeroCIAA",    "DescrAlbo",     "DescrAlbo2",
+    "CittaAlbo",      "NumeroAlbo",     "Impianto1",     "Impianto2",     "Committente",
+    "Comune",         "Provincia",      "Indirizzo",     "Numero",        "Proprietario",
+    "DescrAltriUsi",  "DescrArt5",      "DescrNorme",    "DescrArt6",     "DescrArt7",
+    "DescrRelazione", "DescrSchema",    "DescrDichPrec", "Allegato1",     "Allegato2",
+    "Responsabile",   "Dichiarante"};
 
 TEST_F(Dichiarazione, EveryEditBoxWritesItsFieldAndShowsIt)
 {
@@ -197,7 +197,8 @@ TEST_F(Dichiarazione, FormTextsAreThereOnce)
         EXPECT_EQ(texts.count(QString::fromUtf16(t)), 1) << QString::fromUtf16(t).toStdString();
     // Once at the firm, once in the customer's notice.
     EXPECT_EQ(texts.count(QStringLiteral("Il sottoscritto")), 2);
-    EXPECT_EQ(texts.count(QStringLiteral("n.")), 3);
+    // The numbers of the seat, of the two registers and of the premises.
+    EXPECT_EQ(texts.count(QStringLiteral("n.")), 4);
 }
 
 TEST_F(Dichiarazione, RiferimentoEditsTheCover)
