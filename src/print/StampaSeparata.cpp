@@ -218,9 +218,10 @@ EsitoStampa StampaSeparata::Stampa(const std::function<void(const QString &)> &s
                         .arg(QDir::toNativeSeparators(programma)));
     case RunOutcome::TimedOut: {
         const int minuti = limiteMs / 60000, secondi = qMax(1, limiteMs / 1000);
-        const QString limite =
-            minuti > 0 ? QStringLiteral("%1 minut%2").arg(minuti).arg(minuti == 1 ? u'o' : u'i')
-                       : QStringLiteral("%1 second%2").arg(secondi).arg(secondi == 1 ? u'o' : u'i');
+        const QString limite = minuti > 1    ? QStringLiteral("%1 minuti").arg(minuti)
+                               : minuti == 1 ? QStringLiteral("un minuto")
+                               : secondi > 1 ? QStringLiteral("%1 secondi").arg(secondi)
+                                             : QStringLiteral("un secondo");
         nonRiuscita(QStringLiteral("il programma di stampa non ha finito entro %1 ed è stato "
                                    "fermato %2; nessun PDF è stato scritto")
                         .arg(limite, doveEra(ultimo)));

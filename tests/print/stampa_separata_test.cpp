@@ -204,7 +204,7 @@ TEST_F(StampaSeparataTest, AFailingPrintProgramIsNamedWithItsStep)
          {"Stampa non riuscita", "(segnale 6) all'avvio"}},
         {"hang",
          "echo 'passo 1 3 Impaginazione della copia per Comune'\nexec sleep 600\n",
-         {"Stampa non riuscita", "non ha finito entro 1 secondo",
+         {"Stampa non riuscita", "non ha finito entro un secondo",
           "al passo 1 di 3: Impaginazione della copia per Comune"}},
         {"exit without a result", "exit 4\n", {"Stampa non riuscita", "terminato con il codice 4"}},
         {"the print's own error", "", {"Formato documento non valido"}},
