@@ -6,6 +6,8 @@
 // Nothing may crash, and a picture that decodes has a size.
 #include "report/Report.h"
 
+#include "FuzzApplication.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -26,15 +28,9 @@ struct Target
 
 Target &target()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_logo";
-    static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::unique_ptr<QGuiApplication>(
-            QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv));
-    }();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ensureApplication<QGuiApplication>("fuzz_logo");
     static Target t;
     if (!t.dir.isValid())
         std::abort();

@@ -6,8 +6,9 @@
 #include "print/PdfJoin.h"
 #include "util/Error.h"
 
+#include "FuzzApplication.h"
+
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -62,11 +63,7 @@ struct Target
 
 Target &target()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_pdfjoin";
-    static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> app(
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv));
+    ensureApplication("fuzz_pdfjoin");
     static Target t;
     return t;
 }

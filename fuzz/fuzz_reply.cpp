@@ -6,7 +6,8 @@
 #include "util/Dialogs.h"
 #include "util/Error.h"
 
-#include <QCoreApplication>
+#include "FuzzApplication.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,11 +52,7 @@ QList<QVariantList> documentState(TDati &dati)
 // row would ever be completed, so the target refuses to run without them.
 TDati &document()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_reply";
-    static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> app(
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv));
+    ensureApplication("fuzz_reply");
     static QTemporaryDir programDir;
     static std::unique_ptr<TDati> dati = [] {
         const QDir shipped(QStringLiteral(VX9_PROGRAM_DIR));
