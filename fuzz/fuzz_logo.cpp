@@ -8,10 +8,13 @@
 
 #include "FuzzApplication.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -37,6 +40,54 @@ Target &target()
     return t;
 }
 
+// Qt's decoders are not instrumented: which one took the bytes, and what
+// kind of picture came out, are told to the fuzzer as branches of this
+// target, so that an input of every format and kind stays in its corpus.
+void noteKind(const QByteArray &bytes, const QImage &image)
+{
+    static std::atomic<int> seen[16];
+    const auto note = [](int i) { seen[i].fetch_add(1, std::memory_order_relaxed); };
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    // One branch each, written out: a loop would be one branch for all.
+    if (format == "png")
+        note(0);
+    else if (format == "jpeg")
+        note(1);
+    else if (format == "bmp")
+        note(2);
+    else if (format == "gif")
+        note(3);
+    else if (format == "ico")
+        note(4);
+    else if (format == "ppm")
+        note(5);
+    else if (format == "pgm")
+        note(6);
+    else if (format == "pbm")
+        note(7);
+    else if (format == "xbm")
+        note(8);
+    else if (format == "xpm")
+        note(9);
+    else if (format == "cur")
+        note(10);
+    else
+        note(11);
+    if (image.isNull())
+        return;
+    if (image.hasAlphaChannel())
+        note(12);
+    if (image.dotsPerMeterX() > 0 || image.dotsPerMeterY() > 0)
+        note(13);
+    if (image.colorCount() > 0)
+        note(14);
+    if (image.depth() == 1)
+        note(15);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -54,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (image.isNull() != shown.isNull() || (!image.isNull() && image.size() != shown.size()))
         std::abort();
+    noteKind(bytes, image);
     if (image.isNull())
         return 0;
     if (image.width() <= 0 || image.height() <= 0)
