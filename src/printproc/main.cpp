@@ -80,8 +80,8 @@ int stampa(const print::RichiestaStampa &richiesta)
 int main(int argc, char **argv)
 {
     limitaMemoria();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Text is measured with the fonts alone; no display is needed or used.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const std::optional<print::RichiestaStampa> richiesta =
         print::RichiestaStampa::daArgomenti(app.arguments().mid(1));
