@@ -1,7 +1,11 @@
 // Printing through the print command's core: the sample workshop document
-// for one receiver and for all ten, and a large document (500
-// technical-report lines, 2,000 or 4,000 materials rows, detailed materials
-// table) for one copy.
+// for one receiver and for all ten, a large document (500 technical-report
+// lines, 2,000 or 4,000 materials rows, detailed materials table) for one
+// copy, and the workshop with ten attached files of its own printed pages
+// for all ten receivers. Each in the calling process (second argument 0)
+// and as the window prints, in the print program vx9-print (1): the
+// document handed over as a file, the program started, the reference data
+// and the document read there.
 //
 // Each run reports its page count, the time per page ("s_per_page"), so
 // that the two large documents show whether doubling the rows doubles only
@@ -12,6 +16,7 @@
 #include "document/TDati.h"
 #include "print/ControlloStampa.h"
 #include "print/StampaDocumento.h"
+#include "print/StampaSeparata.h"
 
 #include "BenchSupport.h"
 
@@ -67,12 +72,19 @@ void addRows(TDati &d, int materials, int reportLines)
     }
 }
 
-void run(benchmark::State &state, TDati &dati, const print::OpzioniStampa &opzioni)
+void run(benchmark::State &state, Document &doc, const print::OpzioniStampa &opzioni)
 {
+    const bool apart = state.range(1) != 0;
+    print::StampaSeparata separata;
+    const auto scrivi = [&doc](const QString &path) {
+        DocumentFile::scriviIstantanea(doc.document.istantanea(), path, doc.document.clock);
+    };
     int pages = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
-        const print::EsitoStampa esito = print::StampaDocumento(dati).Stampa(opzioni);
+        const print::EsitoStampa esito =
+            apart ? separata.Stampa(scrivi, doc.dati.programDir(), opzioni)
+                  : print::StampaDocumento(doc.dati).Stampa(opzioni);
         pages = esito.pagine;
         bytes = QFileInfo(esito.pdf).size();
         if (pages == 0 || !esito.avvisi.isEmpty())
@@ -97,9 +109,49 @@ void BM_PrintWorkshop(benchmark::State &state)
     opzioni.copiePer = print::Destinatari().mid(0, int(state.range(0)));
     opzioni.semplificata = doc.dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
     opzioni.risultato = g_dir + QStringLiteral("/officina.pdf");
-    run(state, doc.dati, opzioni);
+    run(state, doc, opzioni);
 }
-BENCHMARK(BM_PrintWorkshop)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintWorkshop)
+    ->ArgsProduct({{1, 10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Ten attached files, each the workshop's own printed pages (made distinct
+// by a comment at their end, so that none shares another's pages), for all
+// ten receivers: a hundred attached files joined.
+void BM_PrintManyAttachments(benchmark::State &state)
+{
+    Document doc;
+    if (!doc.document.Apri(QStringLiteral(VX9_SOURCE_DIR "/examples/Officina_FV.DCX"))) {
+        state.SkipWithError("esempio non leggibile");
+        return;
+    }
+    print::OpzioniStampa opzioni;
+    opzioni.semplificata = doc.dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
+    opzioni.risultato = g_dir + QStringLiteral("/allegato.pdf");
+    const print::EsitoStampa allegato = print::StampaDocumento(doc.dati).Stampa(opzioni);
+    QFile file(allegato.pdf);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("allegato non leggibile");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    for (int i = 0; i < 10; ++i) {
+        doc.dati.Link.append();
+        doc.dati.Link.field(QStringLiteral("Link"))
+            .setString(QStringLiteral("ALLEGATO%1.PDF").arg(i));
+        doc.dati.Link.field(QStringLiteral("Contenuto"))
+            .setBytes(bytes + "%" + QByteArray::number(i) + "\n");
+        doc.dati.Link.post();
+    }
+    opzioni.copiePer = print::Destinatari();
+    opzioni.risultato = g_dir + QStringLiteral("/allegati.pdf");
+    run(state, doc, opzioni);
+}
+BENCHMARK(BM_PrintManyAttachments)
+    ->ArgsProduct({{10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Argument: materials rows.
 void BM_PrintLargeDocument(benchmark::State &state)
@@ -109,11 +161,10 @@ void BM_PrintLargeDocument(benchmark::State &state)
     print::OpzioniStampa opzioni;
     opzioni.semplificata = false;
     opzioni.risultato = g_dir + QStringLiteral("/grande.pdf");
-    run(state, doc.dati, opzioni);
+    run(state, doc, opzioni);
 }
 BENCHMARK(BM_PrintLargeDocument)
-    ->Arg(2000)
-    ->Arg(4000)
+    ->ArgsProduct({{2000, 4000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

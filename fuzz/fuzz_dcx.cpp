@@ -3,7 +3,8 @@
 
 #include "docfile/HeadlessDocument.h"
 
-#include <QCoreApplication>
+#include "FuzzApplication.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -37,11 +38,7 @@ struct Target
 
 Target &target()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_dcx";
-    static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> app(
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv));
+    ensureApplication("fuzz_dcx");
     static Target t;
     return t;
 }

@@ -6,6 +6,8 @@
 #include "util/Dialogs.h"
 #include "util/Error.h"
 
+#include "FuzzApplication.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,15 +47,22 @@ QList<QVariantList> documentState(TDati &dati)
 
 // One document for the whole run, over a private copy of the program
 // folder's reference workbooks (the declaration's rules write settings there).
+// The workbooks are read by the reader program beside this one, which only
+// an application object can find; without the kinds of material no materials
+// row would ever be completed, so the target refuses to run without them.
 TDati &document()
 {
+    ensureApplication("fuzz_reply");
     static QTemporaryDir programDir;
     static std::unique_ptr<TDati> dati = [] {
         const QDir shipped(QStringLiteral(VX9_PROGRAM_DIR));
         for (const QString &name : shipped.entryList({QStringLiteral("*.xls")}, QDir::Files))
             QFile::copy(shipped.filePath(name), programDir.filePath(name));
         static CollectingDialogs messages;
-        return std::make_unique<TDati>(&messages, programDir.path());
+        auto made = std::make_unique<TDati>(&messages, programDir.path());
+        if (made->Generi.isEmpty() || made->Norme.isEmpty())
+            std::abort();
+        return made;
     }();
     return *dati;
 }

@@ -32,6 +32,10 @@ class TPagelink;
 class WindowEndpoint;
 struct BusMessage;
 struct Rilievo;
+namespace print {
+struct EsitoStampa;
+struct OpzioniStampa;
+} // namespace print
 
 // The editor of one document: its data module, its file name (the caption of
 // the page that hosts it), the modified flag, the file commands and the outer
@@ -137,11 +141,17 @@ public:
     // --- printing ---
     // "S&tampa" and "Modifica layout stampa": asks for the copies, prints
     // them with the attached files into one PDF and shows it in the
-    // desktop's viewer until that ends. Raises the print's errors.
+    // desktop's viewer until that ends. The print runs in the print program
+    // of the program folder, on a copy of the document as it stands, each
+    // step shown in the progress window while the windows keep painting.
+    // Raises the print's errors, and the print program's crash or time-out.
     void FileStampaExecute();
     // Shows the print options dialog modally and returns its result; tests
     // answer it in its place.
     std::function<int(TFPrintOption &)> execPrintOption;
+    // The print program and its time limit; tests put a stand-in there.
+    QString programmaStampa;
+    int limiteStampaMs = 0; // 0: the print's own
 
     // --- checking ---
     // "Controlla": checks the document as printing would; with findings the
@@ -250,6 +260,8 @@ private:
     void mostraRispondenza(PagineRispondenza pagine);
     void showLoadedMateriale();
     std::unique_ptr<Progress> makeProgress() const;
+    // The print in the print program, with the progress window.
+    print::EsitoStampa stampaSeparata(const print::OpzioniStampa &opzioni);
 
     Dialogs &dialogs_;
     QString programDir_;

@@ -1,8 +1,11 @@
+#include "docfile/Document.h"
+#include "docfile/Progress.h"
 #include "editor/PageTipologieDeiMateriali.h"
 #include "editor/TFPrintOption.h"
 #include "editor/TFrameDico.h"
 #include "platform/Programs.h"
 #include "print/StampaDocumento.h"
+#include "print/StampaSeparata.h"
 #include "util/Dialogs.h"
 #include "util/Util.h"
 
@@ -11,11 +14,47 @@
 
 namespace vx9 {
 
+namespace {
+
+// Hides the progress window however the print ends, before any box opens.
+struct NascondiAvanzamento
+{
+    Progress &progress;
+    ~NascondiAvanzamento() { progress.Nascondi(); }
+};
+
+} // namespace
+
+print::EsitoStampa TFrameDico::stampaSeparata(const print::OpzioniStampa &opzioni)
+{
+    print::StampaSeparata stampa;
+    if (!programmaStampa.isEmpty())
+        stampa.programma = programmaStampa;
+    if (limiteStampaMs > 0)
+        stampa.limiteMs = limiteStampaMs;
+    const std::unique_ptr<Progress> progress = makeProgress();
+    const QString titolo = QStringLiteral("Stampa...");
+    progress->Mostra(titolo, QStringLiteral("Avvio della stampa"), 1);
+    NascondiAvanzamento nascondi{*progress};
+    stampa.avanzamento = [&](int passo, int passi, const QString &cosa) {
+        progress->Mostra(titolo, cosa, passi);
+        progress->Incrementa(passo - 1);
+    };
+    // The document as it stands now (pending edits were stored before).
+    TDati &dati = *Dati;
+    const auto scrivi = [&dati](const QString &path) {
+        CollectingDialogs nessuno;
+        NullProgress niente;
+        DocumentFile file(dati, nessuno, niente);
+        DocumentFile::scriviIstantanea(file.istantanea(), path, file.clock);
+    };
+    return stampa.Stampa(scrivi, Dati->programDir(), opzioni);
+}
+
 void TFrameDico::FileStampaExecute()
 {
     if (!Dati)
         return;
-    print::StampaDocumento stampa(*Dati);
     // Posted even when the dialog is then closed without printing.
     storePendingEdits();
     if (!ControllaPrimaDiStampare())
@@ -31,7 +70,7 @@ void TFrameDico::FileStampaExecute()
     opzioni.copiePer = dialog.copiePer();
     opzioni.semplificata = PageTipologieDeiMateriali->AdvOfficePager2->currentWidget() ==
                            PageTipologieDeiMateriali->Semplificata;
-    const print::EsitoStampa esito = stampa.Stampa(opzioni);
+    const print::EsitoStampa esito = stampaSeparata(opzioni);
     for (const QString &avviso : esito.avvisi)
         dialogs_.information(avviso);
     const QString accorciati = print::MessaggioValoriAccorciati(esito.accorciati);

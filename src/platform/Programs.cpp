@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -199,8 +200,9 @@ bool locateProgram(const QString &program, QString &exe, QString &folder)
 
 // Starts command (the program, then its arguments) as RunAndWait does; -1
 // when it cannot be started. With ownGroup the program leads a process group
-// of its own, so that it can be stopped together with what it starts.
-pid_t spawnCommand(const QStringList &command, int showMode, bool ownGroup = false)
+// of its own, so that it can be stopped together with what it starts. An
+// output descriptor, when given, becomes the program's standard output.
+pid_t spawnCommand(const QStringList &command, int showMode, bool ownGroup = false, int output = -1)
 {
     QString exe;
     QString folder;
@@ -222,8 +224,11 @@ pid_t spawnCommand(const QStringList &command, int showMode, bool ownGroup = fal
     if (!folder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, nativeFolder.constData());
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (output >= 0)
+        posix_spawn_file_actions_adddup2(&actions, output, 1);
     if (showMode == ShowHidden) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        if (output < 0)
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
     // Our own descriptors (sockets of the message bus, open files) are not
@@ -260,18 +265,21 @@ QStringList commandOf(const QString &program, const QString &arguments)
     return QStringList{program} + SplitWindowsCommandLine(arguments);
 }
 
-void reap(pid_t pid)
+// The child's status as waitpid gives it.
+int reap(pid_t pid)
 {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    return status;
 }
 
 // Spins a wait loop (what the user does meanwhile is dropped) until the
 // child has ended, or until timeoutMs (when not negative) has passed: false
 // then, and the child still runs. Its process descriptor turns readable when it ends;
-// kernels without process descriptors get a poll instead.
-bool waitInLoop(pid_t pid, int timeoutMs)
+// kernels without process descriptors get a poll instead. The ended child's
+// status goes to `status` when given.
+bool waitInLoop(pid_t pid, int timeoutMs, int *status = nullptr)
 {
     QEventLoop loop;
     bool timedOut = false;
@@ -304,7 +312,9 @@ bool waitInLoop(pid_t pid, int timeoutMs)
     }
     if (timedOut)
         return false;
-    reap(pid);
+    const int ended = reap(pid);
+    if (status)
+        *status = ended;
     return true;
 }
 
@@ -368,6 +378,149 @@ RunOutcome RunAndWaitAtMost(const QString &program, const QString &arguments, in
     ::kill(-pid, SIGKILL);
     reap(pid);
     return RunOutcome::TimedOut;
+}
+
+} // namespace vx9
+
+namespace vx9 {
+
+namespace {
+
+// The lines of a program's output as they come, each cut at a bound.
+class LineReader
+{
+public:
+    LineReader(int fd, qsizetype maxLine, const std::function<void(const QByteArray &)> &onLine)
+        : fd_(fd), maxLine_(maxLine), onLine_(onLine)
+    {}
+
+    // Reads what is there now; false at the end of the output.
+    bool readAvailable()
+    {
+        char buffer[4096];
+        while (true) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n > 0) {
+                take(buffer, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return true;
+            finish();
+            return false;
+        }
+    }
+
+    void finish()
+    {
+        if (!line_.isEmpty() || skipping_)
+            deliver();
+    }
+
+private:
+    void take(const char *data, qsizetype size)
+    {
+        for (qsizetype i = 0; i < size; ++i) {
+            if (data[i] == '\n')
+                deliver();
+            else if (line_.size() < maxLine_)
+                line_ += data[i];
+            else
+                skipping_ = true;
+        }
+    }
+    void deliver()
+    {
+        if (onLine_)
+            onLine_(line_);
+        line_.clear();
+        skipping_ = false;
+    }
+
+    int fd_;
+    qsizetype maxLine_;
+    const std::function<void(const QByteArray &)> &onLine_;
+    QByteArray line_;
+    bool skipping_ = false;
+};
+
+RunResult resultOf(int status)
+{
+    RunResult result;
+    result.outcome = RunOutcome::Ended;
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    else if (WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+// The same wait without an application object: the output and the child
+// polled in turn.
+bool waitPolling(pid_t pid, int timeoutMs, LineReader &reader, int fd, int &status)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    bool open = true;
+    while (!deadline.hasExpired()) {
+        if (open) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 10);
+            open = reader.readAvailable();
+        } else {
+            ::usleep(10000);
+        }
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+RunResult RunReadingAtMost(const QStringList &command, int timeoutMs,
+                           const std::function<void(const QByteArray &)> &onLine)
+{
+    constexpr qsizetype kMaxLineBytes = 4096;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    const pid_t pid = spawnCommand(command, ShowHidden, true, fds[1]);
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        return {};
+    }
+    ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    LineReader reader(fds[0], kMaxLineBytes, onLine);
+    int status = 0;
+    bool ended = false;
+    if (QCoreApplication::instance()) {
+        QSocketNotifier notifier(fds[0], QSocketNotifier::Read);
+        QObject::connect(&notifier, &QSocketNotifier::activated, &notifier, [&] {
+            if (!reader.readAvailable())
+                notifier.setEnabled(false);
+        });
+        ended = waitInLoop(pid, timeoutMs, &status);
+    } else {
+        ended = waitPolling(pid, timeoutMs, reader, fds[0], status);
+    }
+    RunResult result;
+    if (ended) {
+        // What it wrote last; a process it left behind may still hold the
+        // pipe, so only what is there now.
+        reader.readAvailable();
+        reader.finish();
+        result = resultOf(status);
+    } else {
+        ::kill(-pid, SIGKILL);
+        reap(pid);
+        result.outcome = RunOutcome::TimedOut;
+    }
+    ::close(fds[0]);
+    return result;
 }
 
 } // namespace vx9

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Other programs: the one the desktop opens a document with, and running a
 // program and waiting for it (never through a shell).
 namespace vx9 {
@@ -44,5 +46,23 @@ enum class RunOutcome { NotStarted, Ended, TimedOut };
 // answer is TimedOut.
 RunOutcome RunAndWaitAtMost(const QString &program, const QString &arguments, int showMode,
                             int timeoutMs);
+
+// How a program run by RunReadingAtMost ended.
+struct RunResult
+{
+    RunOutcome outcome = RunOutcome::NotStarted;
+    // Ended: by a signal (signal != 0) or with exitCode.
+    int exitCode = 0;
+    int signal = 0;
+    bool succeeded() const { return outcome == RunOutcome::Ended && signal == 0 && exitCode == 0; }
+};
+
+// Runs command (the program, then its arguments; never through a shell),
+// hidden, with its standard output read while it runs: every line (without
+// its line end, cut at maxLineBytes) goes to onLine as it comes, inside the
+// wait loop, so the windows keep painting. Standard error is discarded.
+// After timeoutMs the program and every process it started are stopped.
+RunResult RunReadingAtMost(const QStringList &command, int timeoutMs,
+                           const std::function<void(const QByteArray &)> &onLine);
 
 } // namespace vx9

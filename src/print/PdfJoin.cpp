@@ -48,6 +48,11 @@ Source openPart(const QString &path)
     source.pdf->setAttemptRecovery(true);
     source.pdf->processFile(QFile::encodeName(path).constData());
     source.pages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
+    // A damaged pages tree may name any object as a page; one that is no
+    // page dictionary can be neither drawn nor shared with a later copy.
+    for (QPDFPageObjectHelper &page : source.pages)
+        if (!page.getObjectHandle().isDictionary())
+            throw QPDFExc(qpdf_e_pages, path.toStdString(), "", 0, "a page is not a dictionary");
     return source;
 }
 

@@ -245,6 +245,16 @@ EsitoStampa StampaDocumento::Stampa(const OpzioniStampa &opzioni)
     if (copie.isEmpty())
         copie << QString();
 
+    // Preparing the attached files, each copy, writing, joining.
+    const int passi = int(copie.size()) + 3;
+    int passo = 0;
+    const auto avanza = [&](const QString &cosa) {
+        ++passo;
+        if (opzioni.avanzamento)
+            opzioni.avanzamento(passo, passi, cosa);
+    };
+    avanza(QStringLiteral("Preparazione della stampa"));
+
     EsitoStampa esito;
     esito.pdf =
         opzioni.risultato.isEmpty() ? JoinPath(GetTempDir(), NomeRisultato()) : opzioni.risultato;
@@ -275,7 +285,17 @@ EsitoStampa StampaDocumento::Stampa(const OpzioniStampa &opzioni)
     const QString stampate = temporanei.nuovo();
     LaidOutReport pagine;
     QVector<PdfPart> parti;
+    // The step of the join names a few of the attached files.
+    constexpr qsizetype kNomiAllegati = 3;
+    QStringList nomiAllegati;
+    for (const PdfPart &a : allegati.mid(0, kNomiAllegati))
+        nomiAllegati << QStringLiteral("\"%1\"").arg(a.attachmentName);
+    if (allegati.size() > kNomiAllegati)
+        nomiAllegati.last() += QStringLiteral(" e altri %1").arg(allegati.size() - kNomiAllegati);
     for (const QString &copiaPer : copie) {
+        avanza(copiaPer.isEmpty()
+                   ? QStringLiteral("Impaginazione del documento")
+                   : QStringLiteral("Impaginazione della copia per %1").arg(copiaPer));
         PreparaDico(copiaPer);
         PreparaRispondenza();
         LaidOutReport copia = report.Layout(tabelle);
@@ -293,7 +313,11 @@ EsitoStampa StampaDocumento::Stampa(const OpzioniStampa &opzioni)
         dati_.PrintRispondenza.close();
         parti += allegati;
     }
+    avanza(QStringLiteral("Scrittura delle pagine"));
     WritePdf(pagine, stampate, kTitolo);
+    avanza(nomiAllegati.isEmpty()
+               ? QStringLiteral("Composizione del PDF")
+               : QStringLiteral("Unione degli allegati (%1)").arg(nomiAllegati.join(u", ")));
     const PdfJoinResult unito = JoinPdf(parti, esito.pdf, {QStringLiteral("VX9Dico"), kTitolo});
     esito.pagine = unito.pages;
     esito.avvisi = unito.skipped;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace vx9 {
 class MemTable;
 class TDati;
@@ -36,6 +38,9 @@ struct OpzioniStampa
     bool semplificata = false;
     // Where the joined PDF goes; empty: "VX9DICO.PDF" in the temporary folder.
     QString risultato;
+    // Told before each step of the print: its number (from 1), how many
+    // steps there are, and what it does, in words for the user.
+    std::function<void(int passo, int passi, const QString &cosa)> avanzamento;
 };
 
 struct EsitoStampa

@@ -5,8 +5,11 @@
 
 #include "FrameFixture.h"
 #include "PageChecks.h"
+#include "PageInput.h"
+#include "editor/GuardedTabWidget.h"
 #include "support/EnvGuard.h"
 #include "support/PdfReadBack.h"
+#include "widgets/DataEdits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -14,6 +17,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vx9;
@@ -179,6 +183,100 @@ TEST_F(FileStampa, AnUnreadableAttachmentIsNamedAndTheRestShown)
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(QString::fromUtf8(readFile(seenPath)), result());
     EXPECT_EQ(readPdf(result()).titlesAtDepth(0), QStringList{"Copia dichiarazione"});
+}
+
+// The cover's edit of a field, where the user types.
+DataLineEdit *coverEdit(TFrameDico *frame, const QString &field)
+{
+    for (DataLineEdit *edit : frame->findChildren<DataLineEdit *>())
+        if (edit->link()->table() == &frame->Dati->TFrontespizio && edit->link()->def() &&
+            edit->link()->def()->name == field)
+            return edit;
+    return nullptr;
+}
+
+// The print runs in the print program: while it works the windows go on
+// handling events (the stand-in waits for a file that only a timer of the
+// window's event loop makes, then hands over to the real program), each
+// step shows in the progress window, and the result is shown as before.
+TEST_F(FileStampa, ThePrintRunsApartWhileTheWindowGoesOn)
+{
+    const QString go = home.filePath("go");
+    frame->programmaStampa =
+        script(home.filePath("stand-in"),
+               "i=0\nwhile [ ! -e '" + go.toUtf8() +
+                   "' ]; do i=$((i+1)); [ $i -gt 3000 ] && exit 9; sleep 0.01; done\n"
+                   "exec '" +
+                   QFile::encodeName(vx9::JoinPath(vx9::programDir(), "vx9-print")) + "' \"$@\"\n");
+    bool ticked = false;
+    QTimer::singleShot(0, [&] {
+        ticked = true;
+        writeFile(go, "");
+    });
+    answer = QStringList{"Comune"};
+    frame->FileStampa->trigger();
+
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(QString::fromUtf8(readFile(seenPath)), result());
+    EXPECT_EQ(readPdf(result()).titlesAtDepth(0), QStringList{"Copia dichiarazione per Comune"});
+    EXPECT_EQ(progress.titolo, QStringLiteral("Stampa..."));
+    EXPECT_EQ(progress.messaggio, QStringLiteral("Composizione del PDF")) << "the last step";
+    EXPECT_EQ(progress.totale, 4);
+    EXPECT_EQ(progress.posizione, 3);
+    EXPECT_GE(progress.log.count("Mostra"), 5) << "the start and each of the four steps";
+    EXPECT_FALSE(progress.visibile);
+    EXPECT_EQ(tempFiles(), QStringList{"VX9DICO.PDF"});
+}
+
+// A print program that crashes or hangs ends in one Italian message naming
+// what failed, with no viewer and no result; the window goes on taking
+// what the user types, and prints again.
+TEST_F(FileStampa, APrintProgramThatCrashesOrHangsIsReportedAndTheWindowGoesOn)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray body;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"crash", "echo 'passo 2 4 Unione degli allegati (\"ROTTO.PDF\")'\nkill -SEGV $$\n",
+         "Stampa non riuscita: il programma di stampa si è interrotto in modo anomalo "
+         "(segnale 11) al passo 2 di 4: Unione degli allegati (\"ROTTO.PDF\"); nessun PDF è "
+         "stato scritto."},
+        {"hang", "echo 'passo 1 4 Preparazione della stampa'\nexec sleep 600\n",
+         "Stampa non riuscita: il programma di stampa non ha finito entro un secondo ed è stato "
+         "fermato al passo 1 di 4: Preparazione della stampa; nessun PDF è stato scritto."},
+    };
+    for (const Case &c : cases) {
+        dialogs.errors.clear();
+        QFile::remove(seenPath);
+        frame->programmaStampa = script(home.filePath("stand-in"), c.body);
+        frame->limiteStampaMs = 1000;
+        answer = QStringList{};
+        frame->FileStampa->trigger();
+
+        EXPECT_EQ(dialogs.errors, QStringList{c.expected}) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(seenPath)) << c.name;
+        EXPECT_EQ(tempFiles(), QStringList()) << c.name;
+        EXPECT_FALSE(progress.visibile) << c.name;
+
+        DataLineEdit *edit = coverEdit(frame, "Committente");
+        ASSERT_NE(edit, nullptr);
+        frame->AdvOfficePager1->setCurrentIndex(0);
+        edit->setFocus();
+        edit->selectAll();
+        page_input::enter(edit, QStringLiteral("Giulia Neri"));
+        EXPECT_EQ(frame->Dati->TFrontespizio.field("Committente").asString(),
+                  QStringLiteral("Giulia Neri"))
+            << c.name;
+    }
+    frame->programmaStampa.clear();
+    dialogs.errors.clear();
+    frame->FileStampa->trigger();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(QString::fromUtf8(readFile(seenPath)), result());
 }
 
 } // namespace

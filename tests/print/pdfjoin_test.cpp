@@ -154,6 +154,38 @@ TEST_F(PdfJoinTest, UnreadableAttachmentsAreLeftOutAndReported)
               (QStringList{QStringLiteral("Copia"), QStringLiteral("BUONO.PDF")}));
 }
 
+// A damaged page tree may name any object as a page: an attached file with
+// a page that is no page is left out after every copy alike, with the
+// reason, never joined after one copy and not the next.
+TEST_F(PdfJoinTest, AnAttachmentWhosePageIsNoPageIsLeftOutAfterEveryCopy)
+{
+    const QString c = blank(QStringLiteral("c.pdf"), 1, 0);
+    // Its pages tree names the page's content stream as its page; the
+    // reader rebuilds the missing cross-reference table.
+    const QByteArray damaged = "%PDF-1.4\n"
+                               "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                               "2 0 obj << /Type /Pages /Kids [4 0 R] /Count 1 >> endobj\n"
+                               "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] "
+                               "/Contents 4 0 R >> endobj\n"
+                               "4 0 obj << /Length 17 >>\nstream\n0 0 m 100 100 l S\n"
+                               "endstream\nendobj\n"
+                               "trailer << /Root 1 0 R >>\n%%EOF\n";
+    const QString file = bytes(QStringLiteral("d.pdf"), damaged);
+    const QString out = path(QStringLiteral("out.pdf"));
+
+    const PdfJoinResult r = JoinPdf({copy(c, "Copia 1"), attachment(file, "PAGINA.PDF"),
+                                     copy(c, "Copia 2"), attachment(file, "PAGINA.PDF")},
+                                    out, info);
+    ASSERT_EQ(r.skipped.size(), 2);
+    for (const QString &m : r.skipped)
+        EXPECT_EQ(m, QStringLiteral("Il file allegato \"PAGINA.PDF\" non è un PDF leggibile (le "
+                                    "pagine del PDF non si possono leggere): non è stato unito "
+                                    "alla stampa."));
+    EXPECT_EQ(r.pages, 2);
+    EXPECT_EQ(readPdf(out).titlesAtDepth(0),
+              (QStringList{QStringLiteral("Copia 1"), QStringLiteral("Copia 2")}));
+}
+
 TEST_F(PdfJoinTest, UnreadableCopyFailsWithoutResult)
 {
     const QString out = path(QStringLiteral("out.pdf"));
