@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -31,6 +32,25 @@ namespace {
 
 const QString kModificato = QStringLiteral("Documento modificato. Vuoi salvare le variazioni?");
 const QString kUscire = QStringLiteral("Vuoi veramente uscire dal programma?");
+
+// Requests to open documents waiting for the one that runs: more, from
+// other starts while its box is open, are dropped, as over-limit messages
+// are.
+constexpr int kRichiesteInAttesa = 8;
+// Missing files named one by one in their box.
+constexpr int kMancantiElencati = 10;
+
+QString testoMancanti(const QStringList &mancanti)
+{
+    if (mancanti.size() == 1)
+        return QStringLiteral("Il documento \"%1\" non esiste.").arg(mancanti.constFirst());
+    QString text = QStringLiteral("I seguenti documenti non esistono:");
+    for (const QString &path : mancanti.mid(0, kMancantiElencati))
+        text += QStringLiteral("\n\"%1\"").arg(path);
+    if (mancanti.size() > kMancantiElencati)
+        text += QStringLiteral("\ne altri %1.").arg(mancanti.size() - kMancantiElencati);
+    return text;
+}
 
 } // namespace
 
@@ -232,6 +252,34 @@ QWidget *TFMainDico::nuovaDichiarazione()
 
 void TFMainDico::apriDocumenti(const QStringList &paths)
 {
+    if (daAprire_.size() >= kRichiesteInAttesa)
+        return;
+    daAprire_ << paths.mid(0, kMaxDocumentPaths);
+    // The opening that runs takes them once it is done.
+    if (aprendo_)
+        return;
+    aprendo_ = true;
+    const auto fine = qScopeGuard([this] { aprendo_ = false; });
+    while (!daAprire_.isEmpty()) {
+        QStringList insieme;
+        for (const QStringList &richiesta : std::as_const(daAprire_))
+            for (const QString &path : richiesta)
+                if (!insieme.contains(path))
+                    insieme << path;
+        daAprire_.clear();
+        QStringList mancanti;
+        apriInsieme(insieme, mancanti);
+        if (!mancanti.isEmpty())
+            dialogs_.error(testoMancanti(mancanti));
+    }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFMainDico::apriInsieme(const QStringList &paths, QStringList &mancanti)
+{
     for (const QString &path : paths) {
         const QString canonical = QFileInfo(path).canonicalFilePath();
         bool giaAperto = false;
@@ -245,7 +293,7 @@ void TFMainDico::apriDocumenti(const QStringList &paths)
         if (giaAperto)
             continue;
         if (!QFileInfo(path).isFile()) {
-            dialogs_.error(QStringLiteral("Il documento \"%1\" non esiste.").arg(path));
+            mancanti << path;
             continue;
         }
         QWidget *page = nuovaDichiarazione();
@@ -255,10 +303,6 @@ void TFMainDico::apriDocumenti(const QStringList &paths)
         if (!read)
             chiudiDichiarazione(Dichiarazioni->indexOf(page));
     }
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
 }
 
 void TFMainDico::DichiarazioniInsertPage(QWidget *APage)

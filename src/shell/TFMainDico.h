@@ -66,9 +66,11 @@ public:
     // stayed open.
     bool chiudiDichiarazione(int index);
     // Opens each document in a tab of its own, as "Apri" does, and shows the
-    // last; one already open is only shown again. A missing file is named in
-    // the error box, one that cannot be read leaves no tab (the frame has
-    // told the user why).
+    // last; one already open is only shown again. The missing files are
+    // named in one error box, one that cannot be read leaves no tab (the
+    // frame has told the user why). Asked again while an opening still runs
+    // (a box of it is open), the documents wait, a few lists at most, and
+    // are opened after it, their missing files gathered into one box.
     void apriDocumenti(const QStringList &paths);
     // Offers the recovery copies left by a program that did not end in
     // order: restored, each opens in a tab as its document, modified;
@@ -105,6 +107,9 @@ private:
     bool mayClose(TFrameDico *frame);
     void destroyFrame(TFrameDico *frame);
     void onBusMessage(const BusMessage &message);
+    // Opens what apriDocumenti gathered; the missing files are added to
+    // mancanti.
+    void apriInsieme(const QStringList &paths, QStringList &mancanti);
     void writeHandle(quint32 handle);
 
     Dialogs &dialogs_;
@@ -116,6 +121,9 @@ private:
     QList<QPointer<TFloatingDichiarazione>> floating_;
     DocumentiRecenti recenti_;
     std::unique_ptr<Ripristino> ripristino_;
+    // Documents asked for while an opening runs, a list per request.
+    QList<QStringList> daAprire_;
+    bool aprendo_ = false;
 };
 
 } // namespace vx9
