@@ -118,4 +118,33 @@ TEST_F(RecuperaConVX9, TheRefusalOfAReplyIsABoxTheUserCloses)
     EXPECT_TRUE(said.contains("risposta inviata")) << said.constData();
 }
 
+// Opening a file that is no document: the box that says so is not covered
+// by the progress window of the opening, and the user closes it with Enter.
+TEST(Boxes, TheBoxOfAFailedOpenIsNotCoveredByTheProgress)
+{
+    QTemporaryDir root;
+    const QString file = root.filePath(QStringLiteral("rotto.DCX"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("non un documento");
+    f.close();
+    int covered = -1;
+    BoxAnswerer user([&](QMessageBox &box) {
+        if (box.text() == QStringLiteral("Formato documento non valido.")) {
+            covered = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                covered += w->objectName() == QStringLiteral("FProgress") && w->isVisible();
+        }
+        BoxAnswerer::type(box, Qt::Key_Return);
+    });
+    QtDialogs dialogs;
+    TFMainDico window(dialogs, QString(), root.path());
+    window.show();
+    const int tabs = window.Dichiarazioni->count();
+    window.apriDocumenti({file});
+    EXPECT_EQ(covered, 0) << user.texts.join(u'\n').toStdString();
+    EXPECT_EQ(user.unanswered, 0);
+    EXPECT_EQ(window.Dichiarazioni->count(), tabs);
+}
+
 } // namespace
