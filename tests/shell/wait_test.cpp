@@ -48,8 +48,10 @@ struct SilentPeer
     SilentPeer()
     {
         QObject::connect(&server, &QLocalServer::newConnection, [this] {
-            while (QLocalSocket *s = server.nextPendingConnection())
+            while (QLocalSocket *s = server.nextPendingConnection()) {
                 s->setParent(&server);
+                QObject::connect(s, &QLocalSocket::disconnected, [this] { ++closed; });
+            }
         });
         listening = server.listen(busEndpointPath(kHandle));
     }
@@ -58,6 +60,7 @@ struct SilentPeer
     EnvGuard env{"XDG_RUNTIME_DIR", runtime.path()};
     QLocalServer server;
     bool listening = false;
+    int closed = 0; // connections the sender gave up
 };
 
 // The two waits of the program: for an outside program, for a peer.
@@ -190,6 +193,22 @@ TEST(Waiting, TheTimeLimitOfAProgramStopsItWhileABoxIsOpen)
     EXPECT_TRUE(stoppedUnderTheBox);
     ASSERT_GT(pid, 0);
     EXPECT_NE(::kill(pid, 0), 0) << "reaped after the wait";
+}
+
+// The same for a peer that never acknowledges: the send gives up in its
+// time, and the peer learns it, while the box waits for the user.
+TEST(Waiting, TheTimeLimitOfASendActsWhileABoxIsOpen)
+{
+    WaitRules rules;
+    SilentPeer peer;
+    ASSERT_TRUE(peer.listening);
+    QtDialogs dialogs;
+    BoxAnswerer user([](QMessageBox &box) { BoxAnswerer::type(box, Qt::Key_Return); },
+                     [&] { return peer.closed > 0; });
+    QTimer::singleShot(0, [&] { dialogs.error(QStringLiteral("Errore durante l'attesa")); });
+    EXPECT_FALSE(SendBusMessage(SilentPeer::kHandle, BusMessage{WM_COPYDATA, 1, 1, "x"}, 100));
+    EXPECT_EQ(user.answered, 1);
+    EXPECT_EQ(user.neverReady, 0);
 }
 
 // While the program waits for another one (the viewer of an attachment, the
