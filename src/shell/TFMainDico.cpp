@@ -206,9 +206,9 @@ void TFMainDico::onBusMessage(const BusMessage &message)
 {
     if (message.message == WM_VX9_OPEN) {
         // Opened once the sender has its answer: a second start does not
-        // wait for the documents' loading.
-        const QStringList paths = decodeDocumentPaths(message.data);
-        QTimer::singleShot(0, this, [this, paths] { apriDocumenti(paths); });
+        // wait for the documents' loading. What waits is bounded here.
+        if (accodaDocumenti(decodeDocumentPaths(message.data)))
+            QTimer::singleShot(0, this, &TFMainDico::apriInAttesa);
         return;
     }
     if (message.message != WM_VX9_FOREGROUND)
@@ -252,11 +252,22 @@ QWidget *TFMainDico::nuovaDichiarazione()
 
 void TFMainDico::apriDocumenti(const QStringList &paths)
 {
+    accodaDocumenti(paths);
+    apriInAttesa();
+}
+
+bool TFMainDico::accodaDocumenti(const QStringList &paths)
+{
     if (daAprire_.size() >= kRichiesteInAttesa)
-        return;
+        return false;
     daAprire_ << paths.mid(0, kMaxDocumentPaths);
+    return true;
+}
+
+void TFMainDico::apriInAttesa()
+{
     // The opening that runs takes them once it is done.
-    if (aprendo_)
+    if (aprendo_ || daAprire_.isEmpty())
         return;
     aprendo_ = true;
     const auto fine = qScopeGuard([this] { aprendo_ = false; });

@@ -107,7 +107,12 @@ private:
     bool mayClose(TFrameDico *frame);
     void destroyFrame(TFrameDico *frame);
     void onBusMessage(const BusMessage &message);
-    // Opens what apriDocumenti gathered; the missing files are added to
+    // The documents of one request join those waiting; false when too many
+    // requests wait already (the request is dropped).
+    bool accodaDocumenti(const QStringList &paths);
+    // Opens the documents waiting, unless an opening runs (it takes them).
+    void apriInAttesa();
+    // Opens what apriInAttesa gathered; the missing files are added to
     // mancanti.
     void apriInsieme(const QStringList &paths, QStringList &mancanti);
     void writeHandle(quint32 handle);
