@@ -123,13 +123,17 @@ private:
         process.setStandardErrorFile(QProcess::nullDevice());
 
         // The windows keep painting while it reads; what the user does meanwhile is dropped.
+        // A reader stopped is stopped at once: a box opened during the wait
+        // holds its end back until it is answered.
         QByteArray output;
         bool tooLarge = false;
+        bool timedOut = false;
         QEventLoop loop;
         QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
             output += process.readAllStandardOutput();
-            if (output.size() > kMaxReaderOutput) {
+            if (output.size() > kMaxReaderOutput && !tooLarge) {
                 tooLarge = true;
+                process.kill();
                 loop.quit();
             }
         });
@@ -140,7 +144,11 @@ private:
         });
         QTimer limit;
         limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            process.kill();
+            loop.quit();
+        });
         limit.start(kReaderTimeoutMs);
         process.start();
         if (process.state() != QProcess::NotRunning)
@@ -148,7 +156,7 @@ private:
 
         if (process.error() == QProcess::FailedToStart)
             fail(QStringLiteral("impossibile avviare il programma di lettura \"%1\"").arg(reader));
-        if (process.state() != QProcess::NotRunning) {
+        if (tooLarge || timedOut || process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(kReaderTimeoutMs);
             if (tooLarge)

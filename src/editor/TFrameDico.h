@@ -193,7 +193,9 @@ public:
 
     // --- companion price-list program ---
     // "Recupera da VX9": after a confirmation, asks the companion program
-    // for the data of the page shown; the data come back to RiceviDati.
+    // for the data of the page shown; the data come back to RiceviDati. A
+    // companion that listens but does not take the request in time, and
+    // sends nothing, is told in the error box.
     void FileRecuperaExecute();
     // The companion's window handle from its instance file, read afresh;
     // 0 when it is not running.
@@ -266,6 +268,8 @@ private:
     Dialogs &dialogs_;
     QString programDir_;
     WindowEndpoint *busWindow_ = nullptr;
+    // Companion replies received, to tell whether one came during a request.
+    int risposteRicevute_ = 0;
     ProgressFactory progressFactory_;
     QPointer<TFControlloDocumento> controllo_;
     DocumentiRecenti *recenti_ = nullptr;

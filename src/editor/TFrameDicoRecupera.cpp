@@ -60,16 +60,24 @@ void TFrameDico::FileRecuperaExecute()
     }
     if (kind == 0)
         return;
-    // The data come, if at all, as a message of their own, possibly while
-    // the send still waits; whether the companion took the request is not
-    // looked at, as a handle it left behind is no error.
-    sendCompanionRequest(companion, busHandle(), kind, recuperaTimeoutMs);
+    // A handle the companion left behind is no error: nobody listens there.
+    if (!endpointAnswers(companion))
+        return;
+    // The data come as a message of their own, possibly while the send
+    // still waits: a companion that sent them has answered, whatever
+    // became of the request.
+    const int risposte = risposteRicevute_;
+    if (!sendCompanionRequest(companion, busHandle(), kind, recuperaTimeoutMs) &&
+        risposte == risposteRicevute_)
+        dialogs_.error(
+            QStringLiteral("VX9 non ha accettato la richiesta: nessun dato recuperato."));
 }
 
 void TFrameDico::RiceviDati(const BusMessage &Message)
 {
     if (Message.message != WM_COPYDATA || !Dati)
         return;
+    ++risposteRicevute_;
     runCommand([&] {
         if (applyCompanionReply(*Dati, Message.dwData, Message.data) &&
             Message.dwData == kVX9Materiali && !Dati->RigheMaterialiScartate.isEmpty())

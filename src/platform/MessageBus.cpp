@@ -42,7 +42,14 @@ bool SendBusMessage(quint32 handle, const BusMessage &message, int timeoutMs)
     });
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        // Given up at once, also while a box opened during the wait holds
+        // its end back: the peer learns it from the closed connection.
+        readAnswer();
+        if (!acknowledged)
+            socket.abort();
+        loop.quit();
+    });
     timer.start(timeoutMs);
     if (socket.state() == QLocalSocket::ConnectedState)
         writeFrame();

@@ -276,9 +276,10 @@ int reap(pid_t pid)
 
 // Spins a wait loop (what the user does meanwhile is dropped) until the
 // child has ended, or until timeoutMs (when not negative) has passed: false
-// then, and the child still runs. Its process descriptor turns readable when it ends;
-// kernels without process descriptors get a poll instead. The ended child's
-// status goes to `status` when given.
+// then, and the child, which leads a process group of its own, has been
+// stopped with its group. Its process descriptor turns readable when it
+// ends; kernels without process descriptors get a poll instead. The ended
+// child's status goes to `status` when given.
 bool waitInLoop(pid_t pid, int timeoutMs, int *status = nullptr)
 {
     QEventLoop loop;
@@ -287,6 +288,9 @@ bool waitInLoop(pid_t pid, int timeoutMs, int *status = nullptr)
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
         timedOut = true;
+        // At once: a box opened during the wait holds its end back until
+        // it is answered. Not yet reaped, the number is still the child's.
+        ::kill(-pid, SIGKILL);
         loop.quit();
     });
     if (timeoutMs >= 0)
@@ -374,7 +378,8 @@ RunOutcome RunAndWaitAtMost(const QString &program, const QString &arguments, in
     }
     if (ended)
         return RunOutcome::Ended;
-    // The whole group: what the program started goes with it.
+    // The whole group: what the program started goes with it (the wait in
+    // the event loop has stopped it already).
     ::kill(-pid, SIGKILL);
     reap(pid);
     return RunOutcome::TimedOut;

@@ -31,8 +31,9 @@ bool RunAndWait(const QString &program, const QString &arguments, int showMode);
 
 // RunAndWait that keeps the windows painted meanwhile: the wait spins a local
 // event loop (execWaitLoop) that drops the user's input until the program
-// has ended, so the user cannot act on the windows, now or after. Without an
-// application object it waits as RunAndWait does.
+// has ended, so the user cannot act on the windows, now or after; only a box
+// opened during the wait takes it. Without an application object it waits
+// as RunAndWait does.
 bool RunAndWaitInEventLoop(const QString &program, const QString &arguments, int showMode);
 
 // RunAndWaitInEventLoop for a command already split into the program and
@@ -42,8 +43,9 @@ bool RunCommandAndWaitInEventLoop(const QStringList &command, int showMode);
 enum class RunOutcome { NotStarted, Ended, TimedOut };
 
 // RunAndWaitInEventLoop for a tool that may never end on bad input: after
-// timeoutMs the program and every process it started are stopped, and the
-// answer is TimedOut.
+// timeoutMs the program and every process it started are stopped, then and
+// there even while a box opened during the wait is open, and the answer is
+// TimedOut.
 RunOutcome RunAndWaitAtMost(const QString &program, const QString &arguments, int showMode,
                             int timeoutMs);
 

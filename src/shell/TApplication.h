@@ -31,6 +31,10 @@ public:
     // The busy pointer over the whole program while it waits for another
     // program or a peer (execWaitLoop).
     static void showBusyWhileWaiting();
+    // During such a wait, a box that opens (a modal window, with the lists
+    // and menus it opens) takes the user's input; the windows open when the
+    // wait began, and others opened since, take none.
+    static void letBoxesAnswerDuringWaits();
 
 private:
     Dialogs *dialogs_ = nullptr;

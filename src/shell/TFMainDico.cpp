@@ -45,6 +45,25 @@ bool stessoFile(const TFrameDico *frame, const QString &path)
            QFileInfo(frame->NomeFile()).canonicalFilePath() == canonical;
 }
 
+// Requests to open documents waiting for the one that runs: more, from
+// other starts while its box is open, are dropped, as over-limit messages
+// are.
+constexpr int kRichiesteInAttesa = 8;
+// Missing files named one by one in their box.
+constexpr int kMancantiElencati = 10;
+
+QString testoMancanti(const QStringList &mancanti)
+{
+    if (mancanti.size() == 1)
+        return QStringLiteral("Il documento \"%1\" non esiste.").arg(mancanti.constFirst());
+    QString text = QStringLiteral("I seguenti documenti non esistono:");
+    for (const QString &path : mancanti.mid(0, kMancantiElencati))
+        text += QStringLiteral("\n\"%1\"").arg(path);
+    if (mancanti.size() > kMancantiElencati)
+        text += QStringLiteral("\ne altri %1.").arg(mancanti.size() - kMancantiElencati);
+    return text;
+}
+
 } // namespace
 
 class TFMainDico::Occupato
@@ -71,8 +90,8 @@ void TFMainDico::riprendi()
         return; // taken up again at the end of what is under way
     if (std::exchange(offertaRinviata_, false))
         offriDocumentiRecuperati();
-    else if (!daAprire_.isEmpty())
-        apriDocumenti(std::exchange(daAprire_, {}));
+    else
+        apriInAttesa();
 }
 
 TFMainDico::TFMainDico(Dialogs &dialogs, const QString &instanceFile, const QString &programDir,
@@ -278,9 +297,9 @@ void TFMainDico::onBusMessage(const BusMessage &message)
 {
     if (message.message == WM_VX9_OPEN) {
         // Opened once the sender has its answer: a second start does not
-        // wait for the documents' loading.
-        const QStringList paths = decodeDocumentPaths(message.data);
-        QTimer::singleShot(0, this, [this, paths] { apriDocumenti(paths); });
+        // wait for the documents' loading. What waits is bounded here.
+        if (accodaDocumenti(decodeDocumentPaths(message.data)))
+            QTimer::singleShot(0, this, &TFMainDico::apriInAttesa);
         return;
     }
     if (message.message != WM_VX9_FOREGROUND)
@@ -340,13 +359,46 @@ TFloatingDichiarazione *TFMainDico::finestraDi(const QString &path) const
 
 void TFMainDico::apriDocumenti(const QStringList &paths)
 {
-    if (occupato_ > 0) {
-        // Opened once the document being loaded or saved is there, or the
-        // recovery copies have been answered.
-        daAprire_ << paths;
+    accodaDocumenti(paths);
+    apriInAttesa();
+}
+
+bool TFMainDico::accodaDocumenti(const QStringList &paths)
+{
+    if (daAprire_.size() >= kRichiesteInAttesa)
+        return false;
+    daAprire_ << paths.mid(0, kMaxDocumentPaths);
+    return true;
+}
+
+void TFMainDico::apriInAttesa()
+{
+    // Opened once the document being loaded or saved is there, or the
+    // recovery copies have been answered; an opening that runs takes them
+    // itself once it is done.
+    if (occupato_ > 0 || daAprire_.isEmpty())
         return;
-    }
     const Occupato occupato(*this);
+    while (!daAprire_.isEmpty()) {
+        QStringList insieme;
+        for (const QStringList &richiesta : std::as_const(daAprire_))
+            for (const QString &path : richiesta)
+                if (!insieme.contains(path))
+                    insieme << path;
+        daAprire_.clear();
+        QStringList mancanti;
+        apriInsieme(insieme, mancanti);
+        if (!mancanti.isEmpty())
+            dialogs_.error(testoMancanti(mancanti));
+    }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFMainDico::apriInsieme(const QStringList &paths, QStringList &mancanti)
+{
     for (const QString &path : paths) {
         if (const int aperto = indiceDi(path); aperto >= 0) {
             Dichiarazioni->setCurrentIndex(aperto);
@@ -358,7 +410,7 @@ void TFMainDico::apriDocumenti(const QStringList &paths)
             continue;
         }
         if (!QFileInfo(path).isFile()) {
-            dialogs_.error(QStringLiteral("Il documento \"%1\" non esiste.").arg(path));
+            mancanti << path;
             continue;
         }
         QWidget *page = nuovaDichiarazione();
@@ -368,10 +420,6 @@ void TFMainDico::apriDocumenti(const QStringList &paths)
         if (!read)
             chiudiDichiarazione(Dichiarazioni->indexOf(page));
     }
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
 }
 
 void TFMainDico::DichiarazioniInsertPage(QWidget *APage)

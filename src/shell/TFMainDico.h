@@ -67,10 +67,13 @@ public:
     // stayed open.
     bool chiudiDichiarazione(int index);
     // Opens each document in a tab of its own, as "Apri" does, and shows the
-    // last; one already open is only shown again. A missing file is named in
-    // the error box, one that cannot be read leaves no tab (the frame has
-    // told the user why). Asked while a document loads or saves, or while
-    // the recovery copies are offered, it opens them once that is over.
+    // last; one already open is only shown again. The missing files are
+    // named in one error box, one that cannot be read leaves no tab (the
+    // frame has told the user why). Asked while a document loads or saves,
+    // while the recovery copies are offered or while an opening still runs
+    // (a box of it is open), the documents wait, a few lists at most, and
+    // are opened once that is over, their missing files gathered into one
+    // box.
     void apriDocumenti(const QStringList &paths);
     // Offers the recovery copies left by a program that did not end in
     // order: restored, each opens in a tab as its document, modified (the
@@ -121,8 +124,17 @@ private:
     void fineOccupato();
     void riprendi();
     int occupato_ = 0;
-    QStringList daAprire_;
+    // Documents asked for meanwhile, a list per request.
+    QList<QStringList> daAprire_;
     bool offertaRinviata_ = false;
+    // The documents of one request join those waiting; false when too many
+    // requests wait already (the request is dropped).
+    bool accodaDocumenti(const QStringList &paths);
+    // Opens the documents waiting, unless an opening runs (it takes them).
+    void apriInAttesa();
+    // Opens what apriInAttesa gathered; the missing files are added to
+    // mancanti.
+    void apriInsieme(const QStringList &paths, QStringList &mancanti);
     void writeHandle(quint32 handle);
 
     Dialogs &dialogs_;

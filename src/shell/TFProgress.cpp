@@ -1,6 +1,6 @@
 #include "shell/TFProgress.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +18,13 @@ constexpr int kSegmentWidth = 8;
 constexpr int kSegmentGap = 2;
 constexpr int kBevel = 2;
 constexpr int kExposeWaitMs = 500;
+// The window at its least, and the message's line in it.
+constexpr int kWidth = 355;
+constexpr int kHeight = 59;
+constexpr int kMargin = 8;
+constexpr int kLineWidth = kWidth - 2 * kMargin;
+// What the window leaves of the screen's width when it grows.
+constexpr int kScreenMargin = 40;
 
 // A message too long for its line loses the middle of its folder path and
 // keeps its beginning and the file name whole; when even that does not fit,
@@ -115,18 +122,47 @@ TFProgress::TFProgress(QWidget *parent)
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     setFont(f);
-    setFixedSize(355, 59);
-
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont lf(QStringLiteral("MS Sans Serif"));
     lf.setPixelSize(16);
     Label1->setFont(lf);
-    Label1->setGeometry(8, 6, 339, 20);
 
     AdvProgressBar1 = new LedProgressBar(this);
     AdvProgressBar1->setObjectName(QStringLiteral("AdvProgressBar1"));
-    AdvProgressBar1->setGeometry(8, 32, 338, 18);
+    setLineWidth(kLineWidth);
+}
+
+void TFProgress::setLineWidth(int width)
+{
+    setFixedSize(width + 2 * kMargin, kHeight);
+    Label1->setGeometry(kMargin, 6, width, 20);
+    AdvProgressBar1->setGeometry(kMargin, 32, width - 1, 18);
+}
+
+bool TFProgress::eventFilter(QObject *watched, QEvent *event)
+{
+    // A box that opens while the window is up is never covered by it: the
+    // window steps aside until the box is answered.
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && w->isModal() && (isVisible() || !boxes_.isEmpty())) {
+            hide();
+            boxes_ << w;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFProgress::comeBackAfterBoxes()
+{
+    if (boxes_.isEmpty())
+        return;
+    boxes_.removeIf([](const QPointer<QWidget> &box) { return !box || !box->isVisible(); });
+    if (boxes_.isEmpty()) {
+        show();
+        raise();
+    }
 }
 
 TFProgress::~TFProgress()
@@ -138,10 +174,22 @@ void TFProgress::Mostra(const QString &Titolo, const QString &Messaggio, int Tot
 {
     if (!busy_) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        qApp->installEventFilter(this);
         busy_ = true;
     }
+    boxes_.clear();
     setWindowTitle(Titolo);
-    Label1->setText(fitted(Label1->fontMetrics(), Messaggio, Label1->width()));
+    // The window grows for a message longer than its line, as far as the
+    // screen lets it: only a message that does not fit even then is cut.
+    Label1->ensurePolished();
+    const QFontMetrics metrics = Label1->fontMetrics();
+    int widest = kLineWidth;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        widest =
+            std::max(widest, screen->availableGeometry().width() - kScreenMargin - 2 * kMargin);
+    // One pixel more than measured: a label draws its text inside its frame.
+    setLineWidth(std::clamp(metrics.horizontalAdvance(Messaggio) + 1, kLineWidth, widest));
+    Label1->setText(fitted(metrics, Messaggio, Label1->width()));
     Label1->setToolTip(Label1->text() == Messaggio ? QString() : Messaggio);
     AdvProgressBar1->setRange(0, Totale);
     AdvProgressBar1->setValue(0);
@@ -158,11 +206,14 @@ void TFProgress::Mostra(const QString &Titolo, const QString &Messaggio, int Tot
 void TFProgress::Incrementa(int u)
 {
     AdvProgressBar1->setValue(AdvProgressBar1->value() + u);
+    comeBackAfterBoxes();
     paintNow(false);
 }
 
 void TFProgress::paintNow(bool shown)
 {
+    if (!isVisible())
+        return; // out of the way of a box
     // The caller keeps the event loop busy until the work is done. Before
     // painting, the window must be on the screen: wait for that a little,
     // letting the windows repaint where a dialog just closed (once, when
@@ -182,8 +233,10 @@ void TFProgress::paintNow(bool shown)
 void TFProgress::Nascondi()
 {
     hide();
+    boxes_.clear();
     if (busy_) {
         QGuiApplication::restoreOverrideCursor();
+        qApp->removeEventFilter(this);
         busy_ = false;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "docfile/Progress.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -38,7 +40,9 @@ private:
 
 // The small window shown while a document is saved or opened. The work runs
 // in the caller, which advances the bar step by step; the whole program shows
-// the busy pointer while the window is up.
+// the busy pointer while the window is up. It stays above the other windows,
+// but never above a box: one that opens meanwhile sends it out of the way
+// until the box has been answered and the work goes on.
 class TFProgress : public QWidget, public Progress
 {
     Q_OBJECT
@@ -53,10 +57,17 @@ public:
     QLabel *Label1 = nullptr;
     LedProgressBar *AdvProgressBar1 = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void paintNow(bool shown);
+    void setLineWidth(int width);
+    void comeBackAfterBoxes();
 
     bool busy_ = false;
+    // The boxes it stepped aside for, while some is open.
+    QList<QPointer<QWidget>> boxes_;
 };
 
 } // namespace vx9

@@ -14,6 +14,12 @@ std::function<void(bool)> &indicator()
     return f;
 }
 
+std::function<WaitInputGate()> &gateMaker()
+{
+    static std::function<WaitInputGate()> f;
+    return f;
+}
+
 int g_depth = 0;
 
 bool isUserInput(const QEvent *event)
@@ -47,13 +53,19 @@ bool isUserInput(const QEvent *event)
     }
 }
 
-// Drops the user's input, as it arrives, for the whole program.
+// Drops the user's input, as it arrives, for the whole program but what
+// the gate lets through.
 class InputDropper : public QObject
 {
+public:
+    WaitInputGate gate;
+
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *receiver, QEvent *event) override
     {
         if (!event->spontaneous() || !isUserInput(event))
+            return false;
+        if (gate && gate(receiver))
             return false;
         event->ignore();
         return true;
@@ -65,6 +77,11 @@ protected:
 void setWaitIndicator(std::function<void(bool)> f)
 {
     indicator() = std::move(f);
+}
+
+void setWaitInputGate(std::function<WaitInputGate()> makeGate)
+{
+    gateMaker() = std::move(makeGate);
 }
 
 bool isWaiting()
@@ -80,6 +97,8 @@ void execWaitLoop(QEventLoop &loop)
         QCoreApplication *app = QCoreApplication::instance();
         Scope()
         {
+            if (gateMaker())
+                dropper.gate = gateMaker()();
             if (app)
                 app->installEventFilter(&dropper);
             if (g_depth++ == 0 && indicator())

@@ -221,8 +221,20 @@ TEST_F(Recupera, ARefusedReplyGoesToTheErrorBox)
     EXPECT_EQ(s(dico, "Committente"), "scritto");
 }
 
+// A handle the companion left behind when it ended: nobody listens there,
+// and nothing is said.
+TEST_F(Recupera, AHandleLeftBehindIsNoError)
+{
+    QDir().mkpath(userDir());
+    IniFile(companionInstanceFile(userDir()))
+        .writeString(QStringLiteral("VX9"), QStringLiteral("Handle"), QStringLiteral("4243"));
+    showDeclaration();
+    recupera();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+}
+
 // A program that takes the request and never acknowledges it: the frame
-// gives up after its wait.
+// gives up after its wait and says that nothing came.
 TEST_F(Recupera, ACompanionThatNeverAnswersReleasesTheFrame)
 {
     QLocalServer silent;
@@ -238,8 +250,9 @@ TEST_F(Recupera, ACompanionThatNeverAnswersReleasesTheFrame)
     });
     frame->recuperaTimeoutMs = 200;
     recupera();
-    EXPECT_EQ(connections, 1);
-    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_GE(connections, 1);
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral(
+                                  "VX9 non ha accettato la richiesta: nessun dato recuperato.")});
 }
 
 } // namespace
