@@ -190,13 +190,26 @@ void TFMainDico::FormShow()
 void TFMainDico::apriAllaMisura(const QRect &available)
 {
     QSize size = this->size();
-    const TFrameDico *f = FindFrame(Dichiarazioni, 0);
+    // The document shown: the first one, or one the command line opened.
+    const TFrameDico *f = FindFrame(Dichiarazioni, Dichiarazioni->currentIndex());
     if (f && f->AdvOfficePager1->isVisible()) {
         // The page tabs at the width the window gives them now, then as
-        // much wider as they want.
+        // much wider as they want with every page a document can show: the
+        // declarations of correspondence come when a cover ticks them, and
+        // the tabs must not start to scroll then. The hidden tabs are shown
+        // only while measured, with no event handled in between.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QTabBar *pagine = f->AdvOfficePager1->tabBar();
-        size.rwidth() += std::max(0, pagine->sizeHint().width() - pagine->width());
+        QTabBar *pagine = f->AdvOfficePager1->tabBar();
+        QList<int> nascoste;
+        for (int i = 0; i < pagine->count(); ++i)
+            if (!pagine->isTabVisible(i)) {
+                nascoste << i;
+                pagine->setTabVisible(i, true);
+            }
+        const int voluta = pagine->sizeHint().width();
+        for (int i : std::as_const(nascoste))
+            pagine->setTabVisible(i, false);
+        size.rwidth() += std::max(0, voluta - pagine->width());
     }
     // Title bar and borders within the screen too.
     const QSize bordi = frameGeometry().size() - geometry().size();

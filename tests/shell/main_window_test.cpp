@@ -66,6 +66,14 @@ TEST_F(MainWindow, OpensWideEnoughForEveryPageTab)
         if (screen.width() >= 1600) {
             EXPECT_TRUE(allShown());
             EXPECT_EQ(pages->tabText(pages->count() - 1), QStringLiteral("Link esterni"));
+            // A cover that ticks both declarations of correspondence adds
+            // their pages: the tabs still all show.
+            frame(0)->AdvOfficePager1->setTabVisible(TFrameDico::kRispondenzaPerito, true);
+            frame(0)->AdvOfficePager1->setTabVisible(TFrameDico::kRispondenzaIng, true);
+            QApplication::processEvents();
+            EXPECT_TRUE(allShown());
+            frame(0)->AdvOfficePager1->setTabVisible(TFrameDico::kRispondenzaPerito, false);
+            frame(0)->AdvOfficePager1->setTabVisible(TFrameDico::kRispondenzaIng, false);
         } else {
             EXPECT_EQ(window->frameGeometry().width(), screen.width());
         }
