@@ -255,32 +255,52 @@ const SettingKey kRispondenzaKeys[] = {
     {"Responsabile", "Responsabile", "", false},
 };
 
+// Fills the company data from the settings file. A settings file that is
+// refused or cannot be read leaves the defaults and returns the message for
+// the user; it never refuses the record.
 template <size_t N>
-void readCompanyData(const QString &iniPath, const QString &section, const SettingKey (&keys)[N],
-                     MemTable &table)
+QString readCompanyData(const QString &iniPath, const QString &section, const SettingKey (&keys)[N],
+                        MemTable &table)
 {
     const IniFile ini(iniPath);
+    QString problem;
     for (const SettingKey &k : keys) {
-        const QString value =
-            ini.readString(section, QString::fromLatin1(k.key), QString::fromUtf8(k.defaultValue));
+        QString value = QString::fromUtf8(k.defaultValue);
+        try {
+            if (problem.isEmpty()) {
+                value = ini.readString(section, QString::fromLatin1(k.key), value);
+                problem = ini.refusal();
+            }
+        } catch (const std::exception &e) {
+            problem = ExceptionText(e);
+        }
         Field f = table.field(QString::fromLatin1(k.field));
         if (k.boolean)
             f.setBoolean(value == QLatin1String("S"));
         else
             f.setString(value);
     }
+    return problem;
 }
 
+// Writes the company data into the settings file; raises when it cannot,
+// with the settings file's refusal (not a regular file, too big) in
+// `refusal` when that was the reason.
 template <size_t N>
 void writeCompanyData(const QString &iniPath, const QString &section, const SettingKey (&keys)[N],
-                      MemTable &table)
+                      MemTable &table, QString *refusal)
 {
     IniFile ini(iniPath);
     for (const SettingKey &k : keys) {
         Field f = table.field(QString::fromLatin1(k.field));
         const QString value =
             k.boolean ? QString::fromLatin1(f.asBoolean() ? "S" : "N") : f.asString();
-        ini.writeString(section, QString::fromLatin1(k.key), value);
+        try {
+            ini.writeString(section, QString::fromLatin1(k.key), value);
+        } catch (const Error &) {
+            *refusal = ini.refusal();
+            throw;
+        }
     }
 }
 
@@ -487,7 +507,7 @@ void TDati::ConvertiRelazioni()
 void TDati::TDicoAfterInsert(MemTable &table)
 {
     table.field(QStringLiteral("Data")).setDate(QDate::currentDate());
-    readCompanyData(settingsPath(), QStringLiteral("Dico"), kDicoKeys, table);
+    tellSettingsProblem(readCompanyData(settingsPath(), QStringLiteral("Dico"), kDicoKeys, table));
 }
 
 void TDati::TDicoBeforePost(MemTable &table)
@@ -500,11 +520,17 @@ void TDati::rememberCompanyData(MemTable &table, const QString &section, const K
 {
     if (!RicordaDatiImpresa)
         return;
+    QString refusal;
     try {
-        writeCompanyData(settingsPath(), section, keys, table);
+        writeCompanyData(settingsPath(), section, keys, table, &refusal);
     } catch (const Error &e) {
         if (!loading_)
             throw;
+        if (!refusal.isEmpty()) {
+            // The same the record's insert rule noted on reading.
+            tellSettingsProblem(refusal);
+            return;
+        }
         noteLoadProblem(QStringLiteral("Impossibile registrare i dati dell'impresa nel file delle "
                                        "impostazioni \"%1\" (%2). Le dichiarazioni sono state "
                                        "caricate con i dati salvati nel documento.")
@@ -537,6 +563,25 @@ QStringList TDati::endLoading()
     return std::exchange(loadProblems_, {});
 }
 
+void TDati::tellSettingsProblem(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (loading_) {
+        noteLoadProblem(text + QStringLiteral(" Le dichiarazioni sono state caricate con i dati "
+                                              "salvati nel documento."));
+        return;
+    }
+    // Once for each document: every new record would tell the same.
+    if (settingsProblemsTold_.contains(text))
+        return;
+    settingsProblemsTold_ << text;
+    if (dialogs_)
+        dialogs_->information(
+            text +
+            QStringLiteral(" I dati dell'impresa non sono stati ripresi dalle impostazioni."));
+}
+
 void TDati::noteLoadProblem(const QString &text)
 {
     if (!loadProblems_.contains(text))
@@ -567,7 +612,7 @@ void TDati::TRispondenzaAfterInsert(MemTable &table)
     if (section.isEmpty())
         return;
     table.field(QStringLiteral("Data")).setDate(QDate::currentDate());
-    readCompanyData(settingsPath(), section, kRispondenzaKeys, table);
+    tellSettingsProblem(readCompanyData(settingsPath(), section, kRispondenzaKeys, table));
 }
 
 void TDati::TRispondenzaBeforePost(MemTable &table)

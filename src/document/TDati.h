@@ -138,11 +138,15 @@ private:
     template <typename Keys>
     void rememberCompanyData(MemTable &table, const QString &section, const Keys &keys);
     void noteLoadProblem(const QString &text);
+    // A problem of the settings file met by a rule: noted while loading,
+    // otherwise told once.
+    void tellSettingsProblem(const QString &text);
 
     Dialogs *dialogs_;
     QString programDir_;
     bool loading_ = false;
     QStringList loadProblems_;
+    QStringList settingsProblemsTold_;
     // Certificate texts read while loading, by template file: every
     // certificate of a kind shares one text instead of a copy per row.
     QHash<QString, QString> loadedTemplates_;

@@ -31,9 +31,10 @@ bool BoundedFile::fail(const QString &reason)
     return false;
 }
 
-bool BoundedFile::open(const QString &path, qint64 maxSize)
+bool BoundedFile::open(const QString &path, qint64 maxSize, Beyond beyond)
 {
     close();
+    beyond_ = beyond;
     size_ = done_ = 0;
     maxSize_ = maxSize;
     missing_ = false;
@@ -53,6 +54,8 @@ bool BoundedFile::open(const QString &path, qint64 maxSize)
             missing_ = true;
             return fail(QStringLiteral("non esiste"));
         }
+        // A path through a file cannot hold one either.
+        missing_ = code == ENOTDIR;
         return fail(SystemErrorText(code));
     }
     struct stat st;
@@ -62,14 +65,14 @@ bool BoundedFile::open(const QString &path, qint64 maxSize)
         return fail(QStringLiteral("è una cartella"));
     if (!S_ISREG(st.st_mode))
         return fail(QStringLiteral("non è un file regolare"));
-    if (st.st_size > maxSize)
+    if (st.st_size > maxSize && beyond_ == Beyond::Refuse)
         return fail(QStringLiteral("è più grande di %1").arg(SizeText(maxSize)));
     // A regular file reads the same either way; reads wait for the disk
     // as usual.
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    size_ = qint64(st.st_size);
+    size_ = std::min(qint64(st.st_size), maxSize);
     return true;
 }
 
@@ -81,7 +84,7 @@ qint64 BoundedFile::read(char *dst, qint64 max)
         return -1;
     }
     // One byte beyond the bound is asked for, so that growth is seen.
-    const qint64 room = maxSize_ - done_ + 1;
+    const qint64 room = maxSize_ - done_ + (beyond_ == Beyond::Refuse ? 1 : 0);
     const qint64 want = std::min(max, room);
     if (want <= 0)
         return 0;
@@ -99,6 +102,16 @@ qint64 BoundedFile::read(char *dst, qint64 max)
         return -1;
     }
     return qint64(n);
+}
+
+bool BoundedFile::rewind()
+{
+    if (fd_ < 0)
+        return false;
+    if (::lseek(fd_, 0, SEEK_SET) != 0)
+        return fail(SystemErrorText(errno));
+    done_ = 0;
+    return true;
 }
 
 std::optional<QByteArray> BoundedFile::readRest()
@@ -122,11 +135,11 @@ std::optional<QByteArray> BoundedFile::readRest()
 }
 
 std::optional<QByteArray> ReadBoundedFile(const QString &path, qint64 maxSize, QString *reason,
-                                          bool *missing)
+                                          bool *missing, BoundedFile::Beyond beyond)
 {
     BoundedFile file;
     std::optional<QByteArray> bytes;
-    if (file.open(path, maxSize))
+    if (file.open(path, maxSize, beyond))
         bytes = file.readRest();
     if (reason)
         *reason = file.reason();

@@ -12,7 +12,7 @@ namespace bound {
 constexpr qint64 kKiB = 1024;
 constexpr qint64 kMiB = 1024 * kKiB;
 // Settings and instance files (company data, logo path, lock name, handle).
-constexpr qint64 kSettings = 1 * kMiB;
+constexpr qint64 kSettings = 256 * kKiB;
 // Lists and notes of a few lines (recent documents, recovery notes).
 constexpr qint64 kNote = 64 * kKiB;
 // Certificate templates, report layouts, CSV exchange texts.
@@ -36,27 +36,35 @@ constexpr qint64 kDocument = 2048 * kMiB;
 class BoundedFile
 {
 public:
+    // What a file beyond its bound gets: refused, or read up to the bound
+    // (lists whose first lines are all they need).
+    enum class Beyond { Refuse, Cut };
+
     BoundedFile() = default;
     ~BoundedFile();
     BoundedFile(const BoundedFile &) = delete;
     BoundedFile &operator=(const BoundedFile &) = delete;
 
     // False when the file cannot be opened or is refused; reason() says why.
-    bool open(const QString &path, qint64 maxSize);
-    // The size the file had when it was opened.
+    bool open(const QString &path, qint64 maxSize, Beyond beyond = Beyond::Refuse);
+    // The size the file had when it was opened (no more than the bound when
+    // cut).
     qint64 size() const { return size_; }
     // Reads up to `max` bytes; 0 at the end, -1 on a failure (reason()).
     // A file that has grown past its bound fails here.
     qint64 read(char *dst, qint64 max);
     // Reads what is left, up to the bound; nothing on a failure (reason()).
     std::optional<QByteArray> readRest();
+    // Back to the beginning, to read the file once more.
+    bool rewind();
     void close();
 
     // Why the last operation failed, worded to follow a colon: "non esiste",
     // "è una cartella", "non è un file regolare", "è più grande di 1 MiB",
     // or the system's reason.
     QString reason() const { return reason_; }
-    // The file was not there: for files that may well be missing.
+    // The file was not there (nor could be: a part of the path is a file):
+    // for files that may well be missing.
     bool missing() const { return missing_; }
 
 private:
@@ -66,6 +74,7 @@ private:
     qint64 size_ = 0;
     qint64 maxSize_ = 0;
     qint64 done_ = 0;
+    Beyond beyond_ = Beyond::Refuse;
     QString reason_;
     bool missing_ = false;
 };
@@ -73,7 +82,8 @@ private:
 // Reads the whole file with BoundedFile; nothing when it cannot be read or
 // is refused, with the reason and whether it was missing.
 std::optional<QByteArray> ReadBoundedFile(const QString &path, qint64 maxSize,
-                                          QString *reason = nullptr, bool *missing = nullptr);
+                                          QString *reason = nullptr, bool *missing = nullptr,
+                                          BoundedFile::Beyond beyond = BoundedFile::Beyond::Refuse);
 
 // The message that tells the user a file was not read:
 // "Impossibile leggere il file PATH: REASON."

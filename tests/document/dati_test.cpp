@@ -159,7 +159,7 @@ TEST_F(DatiFixture, UnwritableSettingsRefuseThePost)
     dati->TDico.edit();
     dati->TDico.field("Sottoscritto").setString("Mario Rossi");
     EXPECT_EQ(errorOf([&] { dati->TDico.post(); }, "the post must be refused"),
-              "Unable to write to " + dati->settingsPath());
+              "Impossibile leggere il file " + dati->settingsPath() + ": è una cartella.");
     EXPECT_EQ(dati->TDico.state(), MemTable::State::Insert);
     EXPECT_EQ(dati->TDico.field("Sottoscritto").asString(), "Mario Rossi");
     EXPECT_FALSE(dati->Modificato);

@@ -37,6 +37,9 @@ TEST_F(BoundedFileTest, ARegularFileReadsWhole)
     // Exactly at its bound is still within it.
     EXPECT_TRUE(ReadBoundedFile(path, bytes->size()));
     EXPECT_FALSE(ReadBoundedFile(path, bytes->size() - 1));
+    // A list needs only its first lines.
+    EXPECT_EQ(ReadBoundedFile(path, 6, nullptr, nullptr, BoundedFile::Beyond::Cut),
+              QByteArray("[Dico]"));
 }
 
 TEST_F(BoundedFileTest, AMissingFileSaysSo)
