@@ -141,7 +141,11 @@ TEST_F(PrintTool, UnreadableDocumentIsNotPrinted)
     f.close();
     const ToolRun r = run({QStringLiteral("print"), bad, QStringLiteral("-o"), out()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("Formato documento non valido.")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("Formato documento non valido: %1 non è un documento VX9 Dico.")
+            .arg(bad)
+            .toUtf8()))
+        << r.err.constData();
     EXPECT_FALSE(QFileInfo::exists(out()));
 }
 

@@ -125,7 +125,10 @@ TEST_F(Start, DocumentsOnTheCommandLineOpenInTabsOfTheirOwn)
     EXPECT_EQ(code, 0);
     // The untitled document of every start, then each readable file once.
     EXPECT_EQ(documents, (QStringList{QStringLiteral("Senza Nome"), kNegozio, kOfficina}));
-    EXPECT_EQ(dialogs.informations.count(QStringLiteral("Formato documento non valido.")), 1)
+    EXPECT_EQ(dialogs.informations.count(
+                  QStringLiteral("Formato documento non valido: %1 non è un documento VX9 Dico.")
+                      .arg(rotto)),
+              1)
         << dialogs.informations.join('\n').toStdString();
     // Remembered for the user, the last opened first.
     EXPECT_EQ(DocumentiRecenti(userDir + QStringLiteral("/RecentiDico.txt")).elenco(),
