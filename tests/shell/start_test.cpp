@@ -210,3 +210,55 @@ TEST_F(Start, DocumentsNobodyTakesAreSaidSo)
 }
 
 } // namespace
+
+namespace {
+
+// The use and the version are answered on the terminal, with no display
+// and without starting anything.
+TEST(RigaDiComando, HelpAndVersionNeedNoDisplay)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const struct
+    {
+        QStringList args;
+        const char *out;
+    } cases[] = {
+        {{QStringLiteral("--help")}, "Uso: vx9dico [OPZIONE] [DOCUMENTO.DCX]...\n"},
+        {{QStringLiteral("-h")}, "Uso: vx9dico [OPZIONE] [DOCUMENTO.DCX]...\n"},
+        {{QStringLiteral("Negozio.DCX"), QStringLiteral("--help")}, "Uso: vx9dico"},
+        {{QStringLiteral("--version")}, "VX9 Dico "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(u' ')));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VX9_PROGRAM_DIR "/vx9dico"), c.args);
+        ASSERT_TRUE(p.waitForStarted());
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "still running";
+            continue;
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_TRUE(out.startsWith(c.out)) << out.constData();
+        EXPECT_EQ(p.readAllStandardError(), QByteArray());
+        EXPECT_TRUE(QDir(home.path()).isEmpty()) << "nothing made for the user";
+    }
+    const char *const version[] = {"vx9dico", "--version"};
+    const std::optional<QByteArray> told = RispostaSenzaFinestra(2, version);
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->startsWith("VX9 Dico ") && told->endsWith('\n')) << told->constData();
+    const char *const start[] = {"vx9dico", "Negozio.DCX", "--", "--help"};
+    EXPECT_EQ(RispostaSenzaFinestra(4, start), std::nullopt);
+}
+
+} // namespace
