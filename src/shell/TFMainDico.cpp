@@ -244,7 +244,9 @@ void TFMainDico::apriDocumenti(const QStringList &paths)
         }
         if (giaAperto)
             continue;
-        if (!QFileInfo(path).isFile()) {
+        // A file that is there but no document (a folder, a FIFO...) is
+        // told with its reason by the opening itself.
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
             dialogs_.error(QStringLiteral("Il documento \"%1\" non esiste.").arg(path));
             continue;
         }

@@ -113,6 +113,9 @@ TEST_F(Start, DocumentsOnTheCommandLineOpenInTabsOfTheirOwn)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("non un documento");
     }
+    const QString cartella = root.filePath(QStringLiteral("cartella.DCX"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString manca = root.filePath(QStringLiteral("manca.DCX"));
     QStringList documents;
     const int code = RunProgram(dialogs, userDir,
                                 [&](TFMainDico &window) {
@@ -121,7 +124,7 @@ TEST_F(Start, DocumentsOnTheCommandLineOpenInTabsOfTheirOwn)
                                     documents = documentsOf(window);
                                     return 0;
                                 },
-                                {kNegozio, rotto, kOfficina, kNegozio});
+                                {kNegozio, rotto, kOfficina, cartella, manca, kNegozio});
     EXPECT_EQ(code, 0);
     // The untitled document of every start, then each readable file once.
     EXPECT_EQ(documents, (QStringList{QStringLiteral("Senza Nome"), kNegozio, kOfficina}));
@@ -130,6 +133,12 @@ TEST_F(Start, DocumentsOnTheCommandLineOpenInTabsOfTheirOwn)
                       .arg(rotto)),
               1)
         << dialogs.informations.join('\n').toStdString();
+    // Each file that does not open is named, with the reason.
+    EXPECT_EQ(dialogs.informations.count(
+                  QStringLiteral("Impossibile aprire il file %1: è una cartella.").arg(cartella)),
+              1);
+    EXPECT_EQ(dialogs.errors.count(QStringLiteral("Il documento \"%1\" non esiste.").arg(manca)),
+              1);
     // Remembered for the user, the last opened first.
     EXPECT_EQ(DocumentiRecenti(userDir + QStringLiteral("/RecentiDico.txt")).elenco(),
               (QStringList{kOfficina, kNegozio}));
