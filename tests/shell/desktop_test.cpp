@@ -122,6 +122,16 @@ QString standInFolder(const QString &root, const QString &name)
     return folder;
 }
 
+// What the stand-in noted once it was started (the launchers do not wait
+// for the program): its path and its arguments, one a line.
+QString startedWith(const QString &noted)
+{
+    QDeadlineTimer patience(60000);
+    while (!QFileInfo::exists(noted) && !patience.hasExpired())
+        QThread::msleep(20);
+    return readAll(noted);
+}
+
 // The entry, started by the desktop's own launcher with a document, starts
 // this folder's program with that document, whatever the folder's name
 // holds: blanks, quotes, $, &, %, backslashes, shell characters.
@@ -168,10 +178,7 @@ TEST(Desktop, EveryFolderNameStartsItsOwnProgram)
         launch.start(QStringLiteral("gio"), {QStringLiteral("launch"), entry, kSample});
         ASSERT_TRUE(launch.waitForFinished(60000));
         EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().constData();
-        QDeadlineTimer patience(60000);
-        while (!QFileInfo::exists(noted) && !patience.hasExpired())
-            QThread::msleep(20);
-        EXPECT_EQ(readAll(noted), folder + QStringLiteral("/vx9dico\n") + kSample + u'\n');
+        EXPECT_EQ(startedWith(noted), folder + QStringLiteral("/vx9dico\n") + kSample + u'\n');
     }
 }
 
@@ -200,10 +207,7 @@ TEST(Desktop, XdgOpenOutsideADesktopStartsTheProgram)
     open.start(QStringLiteral("xdg-open"), {kSample});
     ASSERT_TRUE(open.waitForFinished(60000));
     EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().constData();
-    QDeadlineTimer patience(60000);
-    while (!QFileInfo::exists(noted) && !patience.hasExpired())
-        QThread::msleep(20);
-    EXPECT_EQ(readAll(noted), folder + QStringLiteral("/vx9dico\n") + kSample + u'\n');
+    EXPECT_EQ(startedWith(noted), folder + QStringLiteral("/vx9dico\n") + kSample + u'\n');
 }
 
 // A name no desktop entry can hold is refused in Italian, and nothing is
