@@ -10,6 +10,7 @@
 #include "util/Util.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 namespace vx9 {
 
@@ -524,13 +525,17 @@ void TDati::rememberCompanyData(MemTable &table, const QString &section, const K
     try {
         writeCompanyData(settingsPath(), section, keys, table, &refusal);
     } catch (const Error &e) {
-        if (!loading_)
-            throw;
-        if (!refusal.isEmpty()) {
-            // The same the record's insert rule noted on reading.
+        // A settings file that cannot be written (a folder in its place)
+        // refuses the record: the user must know the company data are not
+        // remembered. One refused as no settings file of ours (a FIFO, a
+        // device, far too big) is left alone and told once: the record is
+        // stored, and so is the document.
+        if (!refusal.isEmpty() && (loading_ || !QFileInfo(settingsPath()).isDir())) {
             tellSettingsProblem(refusal);
             return;
         }
+        if (!loading_)
+            throw;
         noteLoadProblem(QStringLiteral("Impossibile registrare i dati dell'impresa nel file delle "
                                        "impostazioni \"%1\" (%2). Le dichiarazioni sono state "
                                        "caricate con i dati salvati nel documento.")
