@@ -1,8 +1,8 @@
 #include "cli/ComposeCommand.h"
-#include "util/BoundedFile.h"
 
 #include "cli/OpenDocument.h"
 
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
 

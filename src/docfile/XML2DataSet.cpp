@@ -2,12 +2,11 @@
 
 #include "docfile/TypeWords.h"
 #include "memtable/MemTable.h"
+#include "util/BoundedFile.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
-#include "util/Util.h"
-
-#include "util/BoundedFile.h"
 #include "util/SystemError.h"
+#include "util/Util.h"
 
 #include <QFile>
 #include <QSet>

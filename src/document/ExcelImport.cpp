@@ -1,9 +1,9 @@
 #include "document/ExcelImport.h"
-#include "util/BoundedFile.h"
 
 #include "memtable/BinFormat.h"
 #include "memtable/MemTable.h"
 #include "platform/Folders.h"
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/Util.h"
 #include "util/WaitLoop.h"

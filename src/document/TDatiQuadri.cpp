@@ -1,6 +1,6 @@
 #include "document/TDati.h"
-#include "util/BoundedFile.h"
 
+#include "util/BoundedFile.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
 #include "util/SystemError.h"

@@ -1,9 +1,9 @@
 #include "editor/PageFrontespizio.h"
-#include "util/BoundedFile.h"
 
 #include "editor/PageFormLayout.h"
 #include "editor/RiferimentoBox.h"
 #include "editor/TFrameDico.h"
+#include "util/BoundedFile.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 #include "util/IniFile.h"

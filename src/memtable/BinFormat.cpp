@@ -1,7 +1,7 @@
 #include "memtable/BinFormat.h"
-#include "util/BoundedFile.h"
 
 #include "memtable/MemTable.h"
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
 

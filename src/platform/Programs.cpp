@@ -1,7 +1,7 @@
 #include "platform/Programs.h"
-#include "util/BoundedFile.h"
 
 #include "platform/DesktopExec.h"
+#include "util/BoundedFile.h"
 #include "util/Util.h"
 #include "util/WaitLoop.h"
 

@@ -1,10 +1,10 @@
 #include "print/StampaDocumento.h"
-#include "util/BoundedFile.h"
 
 #include "document/TDati.h"
 #include "platform/Folders.h"
 #include "print/PdfJoin.h"
 #include "report/Report.h"
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
 #include "util/Util.h"

@@ -1,8 +1,8 @@
 #include "report/Report.h"
-#include "util/BoundedFile.h"
 
 #include "report/LayoutContext.h"
 #include "report/TemplateReader.h"
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
 

@@ -121,8 +121,7 @@ std::optional<QByteArray> BoundedFile::readRest()
     qint64 capacity = std::max<qint64>(size_ - done_, 0) + 1;
     for (;;) {
         const qint64 used = out.size();
-        if (out.size() < used + capacity)
-            out.resize(used + capacity);
+        out.resize(used + capacity);
         const qint64 n = read(out.data() + used, capacity);
         if (n < 0)
             return std::nullopt;

@@ -1,10 +1,10 @@
 #include "PageChecks.h"
-#include "support/HostileFiles.h"
 
 #include "editor/GuardedTabWidget.h"
 #include "editor/PageDichiarazioneDiConformita.h"
 #include "editor/PageFrontespizio.h"
 #include "editor/RiferimentoBox.h"
+#include "support/HostileFiles.h"
 #include "util/IniFile.h"
 #include "widgets/DataChoice.h"
 #include "widgets/DataEdits.h"
