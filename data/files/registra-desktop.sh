@@ -33,7 +33,7 @@ case "$dir" in
     ;;
 esac
 
-# The command line of the entry, as the Desktop Entry Specification writes
+# The command line of the entry, as freedesktop.org's desktop entries write
 # it: the program's path quoted only when it holds a reserved character
 # (outside GNOME and KDE, xdg-open takes the first word of Exec as it
 # stands, quotes included), with \ " ` $ escaped inside the quotes; then
