@@ -2,8 +2,8 @@
 // listed in the button's drop-down, opened again from there.
 
 #include "FrameFixture.h"
-#include "support/HostileFiles.h"
 
+#include "support/HostileFiles.h"
 #include "util/DocumentiRecenti.h"
 
 #include <QMenu>
