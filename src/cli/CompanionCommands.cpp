@@ -1,6 +1,7 @@
 #include "cli/CompanionCommands.h"
 #include "cli/OpenDocument.h"
 #include "cli/ToolOutput.h"
+#include "util/BoundedFile.h"
 
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
@@ -195,11 +196,12 @@ int runCompanion(const QStringList &args)
     }
     QHash<quint32, QByteArray> replies;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        QFile file(it.value());
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("Impossibile leggere il file \"%1\": %2")
-                            .arg(it.value(), FileErrorText(file, FileAccess::Read)));
-        replies.insert(it.key(), file.readAll() + '\0');
+        QString reason;
+        const std::optional<QByteArray> bytes = ReadBoundedFile(it.value(), bound::kText, &reason);
+        if (!bytes)
+            return fail(
+                QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(it.value(), reason));
+        replies.insert(it.key(), *bytes + '\0');
     }
 
     const QString userDir = userDataDir();

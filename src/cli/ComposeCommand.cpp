@@ -2,6 +2,7 @@
 
 #include "cli/OpenDocument.h"
 
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
 
@@ -18,11 +19,12 @@ namespace {
 
 QByteArray readFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossibile leggere %1: %2")
-                        .arg(path, FileErrorText(f, FileAccess::Read)));
-    return f.readAll();
+    // A description and the files it names (logos, attachments).
+    QString reason;
+    std::optional<QByteArray> bytes = ReadBoundedFile(path, bound::kAttachment, &reason);
+    if (!bytes)
+        throw Error(QStringLiteral("Impossibile leggere %1: %2").arg(path, reason));
+    return *std::move(bytes);
 }
 
 // Values: null, true/false, numbers, text; dates as "yyyy-mm-dd"; bytes as

@@ -96,6 +96,13 @@ int runControllaTool(int argc, char **argv)
         cli::OpenDocument open;
         if (!open.readTelling(document))
             return kNotChecked;
+        // A section lost on reading would be checked as empty: its gaps
+        // are the file's, not the installer's.
+        if (open.document.sezioniNonLette() > 0) {
+            tell(QStringLiteral("Documento non controllato: %1 non è stato letto per intero.")
+                     .arg(document));
+            return kNotChecked;
+        }
         QVector<Rilievo> rilievi;
         try {
             const bool semplificata =

@@ -1,5 +1,6 @@
 #include "cli/RefdataCommands.h"
 #include "cli/ToolOutput.h"
+#include "util/BoundedFile.h"
 
 #include "cli/JsonTable.h"
 #include "document/TDati.h"
@@ -49,16 +50,17 @@ int runCsv(const QStringList &args)
 {
     if (args.size() != 1)
         return usage("csv vuole un file");
-    QFile file(args.first());
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    const std::optional<QByteArray> bytes = ReadBoundedFile(args.first(), bound::kText, &reason);
+    if (!bytes) {
         print(stderr, QStringLiteral("Impossibile leggere il file \"%1\": %2\n")
-                          .arg(args.first(), FileErrorText(file, FileAccess::Read))
+                          .arg(args.first(), reason)
                           .toUtf8());
         return 1;
     }
     MemTable table(QStringLiteral("CSV"));
     try {
-        ReadCsvIntoTable(file.readAll(), table);
+        ReadCsvIntoTable(*bytes, table);
     } catch (const Error &e) {
         print(stderr, e.message().toUtf8() + '\n');
         return 1;

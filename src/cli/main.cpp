@@ -56,8 +56,9 @@ const char kUsage[] =
     "                          conteggio sull'errore standard; --json: in JSON\n"
     "  --help                  mostra questo aiuto\n"
     "\n"
-    "Uscita: 0 riuscito, 1 documento o file non leggibile o non salvabile,\n"
-    "2 comando o argomenti errati, 3 il documento controllato ha errori (controlla).\n";
+    "Uscita: 0 riuscito, 1 documento o file non leggibile o non salvabile (per\n"
+    "controlla anche letto solo in parte), 2 comando o argomenti errati,\n"
+    "3 il documento controllato ha errori (controlla).\n";
 
 using vx9::cli::print;
 

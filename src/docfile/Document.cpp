@@ -44,6 +44,16 @@ void emptyQuietly(MemTable &table)
     }
 }
 
+// Why a document file did not open, with its name: a file that is read but
+// holds no document keeps the program's words for it.
+QString unreadableMessage(const QString &fileName, const QString &reason)
+{
+    if (reason.isEmpty() || reason == notADocumentReason())
+        return QStringLiteral("Formato documento non valido: %1 %2.")
+            .arg(fileName, notADocumentReason());
+    return QStringLiteral("Impossibile aprire il file %1: %2.").arg(fileName, reason);
+}
+
 Error saveError(const QString &fileName, const QString &reason)
 {
     return Error(QStringLiteral("Impossibile salvare il file %1: %2").arg(fileName, reason));
@@ -187,15 +197,20 @@ template <typename Parse> bool DocumentFile::load(const QString &lNomeFile, Pars
         ~Loading() { dati.endLoading(); }
     } loading{dati_};
 
+    sezioniNonLette_ = 0;
     ParsedDocument doc;
     bool readable = false;
+    QString reason;
     try {
-        readable = parse(doc);
+        readable = parse(doc, reason);
+    } catch (const std::exception &e) {
+        readable = false;
+        reason = ExceptionText(e);
     } catch (...) {
         readable = false;
     }
     if (!readable) {
-        dialogs_.information(QStringLiteral("Formato documento non valido."));
+        dialogs_.information(unreadableMessage(lNomeFile, reason));
         emptyDocument();
         setNomeFile(SenzaNome());
         setModificato(false);
@@ -216,6 +231,7 @@ template <typename Parse> bool DocumentFile::load(const QString &lNomeFile, Pars
             // document was lost.
             dialogs_.information(QString::fromUtf8(kSectionMessages[i]));
             emptyQuietly(*s.table);
+            ++sezioniNonLette_;
         }
         progress_.Incrementa(1);
     }
@@ -229,12 +245,15 @@ template <typename Parse> bool DocumentFile::load(const QString &lNomeFile, Pars
 
 bool DocumentFile::Apri(const QString &lNomeFile)
 {
-    return load(lNomeFile, [&](ParsedDocument &doc) { return parseDocumentFile(lNomeFile, doc); });
+    return load(lNomeFile, [&](ParsedDocument &doc, QString &reason) {
+        return parseDocumentFile(lNomeFile, doc, &reason);
+    });
 }
 
 bool DocumentFile::ApriDati(const QByteArray &bytes, const QString &lNomeFile)
 {
-    return load(lNomeFile, [&](ParsedDocument &doc) { return parseDocumentBytes(bytes, doc); });
+    return load(lNomeFile,
+                [&](ParsedDocument &doc, QString &) { return parseDocumentBytes(bytes, doc); });
 }
 
 } // namespace vx9

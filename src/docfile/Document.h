@@ -49,10 +49,15 @@ public:
 
     // Loads the file into the document's tables, section by section; never
     // raises. A section that cannot be read is reported by its own message
-    // and its table emptied; a file that cannot be read at all is reported
-    // as "Formato documento non valido." and leaves an empty untitled
-    // document. Returns false only in that last case.
+    // and its table emptied (sezioniNonLette() counts them); a file that
+    // cannot be read at all leaves an empty untitled document and is reported
+    // with its name and the reason: "Impossibile aprire il file F: non
+    // esiste." (a folder, not a regular file, too big, the system's reason),
+    // or "Formato documento non valido: F non è un documento VX9 Dico.".
+    // Returns false only in that last case.
     bool Apri(const QString &lNomeFile);
+    // How many sections the last Apri could not read (their tables emptied).
+    int sezioniNonLette() const { return sezioniNonLette_; }
     // The same from bytes already in memory; lNomeFile only names the result.
     bool ApriDati(const QByteArray &bytes, const QString &lNomeFile);
 
@@ -91,6 +96,7 @@ private:
     Dialogs &dialogs_;
     Progress &progress_;
     QString nomeFile_;
+    int sezioniNonLette_ = 0;
 };
 
 } // namespace vx9

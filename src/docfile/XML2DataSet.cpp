@@ -2,8 +2,10 @@
 
 #include "docfile/TypeWords.h"
 #include "memtable/MemTable.h"
+#include "util/BoundedFile.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
+#include "util/SystemError.h"
 #include "util/Util.h"
 
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QTime>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <pugixml.hpp>
@@ -850,33 +853,53 @@ bool parseWhole(const char *data, qsizetype size, ParsedDocument &doc)
 ParsedDocument::ParsedDocument() : xml(std::make_unique<pugi::xml_document>()) {}
 ParsedDocument::~ParsedDocument() = default;
 
-bool parseDocumentFile(const QString &path, ParsedDocument &doc)
+QString notADocumentReason()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    return QStringLiteral("non è un documento VX9 Dico");
+}
+
+bool parseDocumentFile(const QString &path, ParsedDocument &doc, QString *reason)
+{
+    auto refuse = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (reason)
+        reason->clear();
+    // A document is outside input: only a regular file, opened without
+    // blocking, within a bound that still takes large attachments.
+    BoundedFile file;
+    if (!file.open(path, bound::kDocument))
+        return refuse(file.reason());
     const qint64 size = file.size();
     bool split = false;
     const bool ok = parseSplit(
         size, [&](char *dst, qint64 max) { return file.read(dst, max); }, doc, split);
+    if (!ok && !file.reason().isEmpty())
+        return refuse(file.reason());
     if (split || !ok)
-        return ok && split;
+        return ok && split ? true : refuse(notADocumentReason());
     // Read whole, the parser's own buffer parsed in place.
     doc.payloads.clear();
     doc.referencesPayloads = false;
     BufferOwner owner{parserBuffer(size)};
-    if (!owner.buffer || !file.seek(0))
-        return false;
+    if (!owner.buffer)
+        return refuse(SystemErrorText(ENOMEM));
+    if (!file.rewind())
+        return refuse(file.reason());
     qint64 done = 0;
     while (done < size) {
         const qint64 n = file.read(owner.buffer + done, size - done);
-        if (n <= 0)
+        if (n < 0)
+            return refuse(file.reason());
+        if (n == 0)
             break;
         done += n;
     }
-    if (done != size)
-        return false;
-    return parseOwned(owner, qsizetype(size), doc);
+    if (done != size || !parseOwned(owner, qsizetype(size), doc))
+        return refuse(notADocumentReason());
+    return true;
 }
 
 bool parseDocumentBytes(const QByteArray &bytes, ParsedDocument &doc)

@@ -36,7 +36,14 @@ struct ParsedDocument
 // versions of the program need. The file is read a piece at a time; text in
 // an encoding other than UTF-8 or Latin-1, or with a document type
 // declaration, is read whole and parsed as it stands.
-bool parseDocumentFile(const QString &path, ParsedDocument &doc);
+//
+// The file is outside input: it is opened without blocking and refused when
+// it is not a regular file or is beyond bound::kDocument. `reason` says why a
+// file was not parsed, worded to follow a colon: "non esiste", "è una
+// cartella", the system's reason, or notADocumentReason().
+bool parseDocumentFile(const QString &path, ParsedDocument &doc, QString *reason = nullptr);
+// "non è un documento VX9 Dico": read, but no document of ours.
+QString notADocumentReason();
 bool parseDocumentBytes(const QByteArray &bytes, ParsedDocument &doc);
 
 // As parseDocumentBytes, with every CDATA text of `setAsideFrom` bytes or

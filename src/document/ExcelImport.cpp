@@ -3,6 +3,7 @@
 #include "memtable/BinFormat.h"
 #include "memtable/MemTable.h"
 #include "platform/Folders.h"
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/Util.h"
 #include "util/WaitLoop.h"
@@ -65,8 +66,12 @@ public:
 
     Sheet read(int sheet)
     {
-        if (!QFileInfo(path_).isFile())
-            fail(QStringLiteral("il file non esiste"));
+        // Only a regular file of workbook size is handed to the reader: a
+        // FIFO or a device would hold it until its time runs out.
+        BoundedFile workbook;
+        if (!workbook.open(path_, bound::kWorkbook))
+            fail(workbook.missing() ? QStringLiteral("il file non esiste") : workbook.reason());
+        workbook.close();
         Sheet result;
         result.output = runReader(sheet);
         parse(result, sheet);

@@ -10,6 +10,7 @@
 #include "util/Util.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 namespace vx9 {
 
@@ -255,32 +256,52 @@ const SettingKey kRispondenzaKeys[] = {
     {"Responsabile", "Responsabile", "", false},
 };
 
+// Fills the company data from the settings file. A settings file that is
+// refused or cannot be read leaves the defaults and returns the message for
+// the user; it never refuses the record.
 template <size_t N>
-void readCompanyData(const QString &iniPath, const QString &section, const SettingKey (&keys)[N],
-                     MemTable &table)
+QString readCompanyData(const QString &iniPath, const QString &section, const SettingKey (&keys)[N],
+                        MemTable &table)
 {
     const IniFile ini(iniPath);
+    QString problem;
     for (const SettingKey &k : keys) {
-        const QString value =
-            ini.readString(section, QString::fromLatin1(k.key), QString::fromUtf8(k.defaultValue));
+        QString value = QString::fromUtf8(k.defaultValue);
+        try {
+            if (problem.isEmpty()) {
+                value = ini.readString(section, QString::fromLatin1(k.key), value);
+                problem = ini.refusal();
+            }
+        } catch (const std::exception &e) {
+            problem = ExceptionText(e);
+        }
         Field f = table.field(QString::fromLatin1(k.field));
         if (k.boolean)
             f.setBoolean(value == QLatin1String("S"));
         else
             f.setString(value);
     }
+    return problem;
 }
 
+// Writes the company data into the settings file; raises when it cannot,
+// with the settings file's refusal (not a regular file, too big) in
+// `refusal` when that was the reason.
 template <size_t N>
 void writeCompanyData(const QString &iniPath, const QString &section, const SettingKey (&keys)[N],
-                      MemTable &table)
+                      MemTable &table, QString *refusal)
 {
     IniFile ini(iniPath);
     for (const SettingKey &k : keys) {
         Field f = table.field(QString::fromLatin1(k.field));
         const QString value =
             k.boolean ? QString::fromLatin1(f.asBoolean() ? "S" : "N") : f.asString();
-        ini.writeString(section, QString::fromLatin1(k.key), value);
+        try {
+            ini.writeString(section, QString::fromLatin1(k.key), value);
+        } catch (const Error &) {
+            *refusal = ini.refusal();
+            throw;
+        }
     }
 }
 
@@ -494,7 +515,7 @@ void TDati::ConvertiRelazioni()
 void TDati::TDicoAfterInsert(MemTable &table)
 {
     table.field(QStringLiteral("Data")).setDate(QDate::currentDate());
-    readCompanyData(settingsPath(), QStringLiteral("Dico"), kDicoKeys, table);
+    tellSettingsProblem(readCompanyData(settingsPath(), QStringLiteral("Dico"), kDicoKeys, table));
 }
 
 void TDati::TDicoBeforePost(MemTable &table)
@@ -507,9 +528,19 @@ void TDati::rememberCompanyData(MemTable &table, const QString &section, const K
 {
     if (!RicordaDatiImpresa)
         return;
+    QString refusal;
     try {
-        writeCompanyData(settingsPath(), section, keys, table);
+        writeCompanyData(settingsPath(), section, keys, table, &refusal);
     } catch (const Error &e) {
+        // A settings file that cannot be written (a folder in its place)
+        // refuses the record: the user must know the company data are not
+        // remembered. One refused as no settings file of ours (a FIFO, a
+        // device, far too big) is left alone and told once: the record is
+        // stored, and so is the document.
+        if (!refusal.isEmpty() && (loading_ || !QFileInfo(settingsPath()).isDir())) {
+            tellSettingsProblem(refusal);
+            return;
+        }
         if (!loading_)
             throw;
         noteLoadProblem(QStringLiteral("Impossibile registrare i dati dell'impresa nel file delle "
@@ -546,6 +577,25 @@ QStringList TDati::endLoading()
     return std::exchange(loadProblems_, {});
 }
 
+void TDati::tellSettingsProblem(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (loading_) {
+        noteLoadProblem(text + QStringLiteral(" Le dichiarazioni sono state caricate con i dati "
+                                              "salvati nel documento."));
+        return;
+    }
+    // Once for each document: every new record would tell the same.
+    if (settingsProblemsTold_.contains(text))
+        return;
+    settingsProblemsTold_ << text;
+    if (dialogs_)
+        dialogs_->information(
+            text +
+            QStringLiteral(" I dati dell'impresa non sono stati ripresi dalle impostazioni."));
+}
+
 void TDati::noteLoadProblem(const QString &text)
 {
     if (!loadProblems_.contains(text))
@@ -576,7 +626,7 @@ void TDati::TRispondenzaAfterInsert(MemTable &table)
     if (section.isEmpty())
         return;
     table.field(QStringLiteral("Data")).setDate(QDate::currentDate());
-    readCompanyData(settingsPath(), section, kRispondenzaKeys, table);
+    tellSettingsProblem(readCompanyData(settingsPath(), section, kRispondenzaKeys, table));
 }
 
 void TDati::TRispondenzaBeforePost(MemTable &table)

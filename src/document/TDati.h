@@ -153,11 +153,15 @@ private:
     // The body of a kind of certificate, from its template file; raises
     // what reading it raises.
     QString certificateTemplate(qint64 tipo);
+    // A problem of the settings file met by a rule: noted while loading,
+    // otherwise told once.
+    void tellSettingsProblem(const QString &text);
 
     Dialogs *dialogs_;
     QString programDir_;
     bool loading_ = false;
     QStringList loadProblems_;
+    QStringList settingsProblemsTold_;
     // Certificate texts read while loading, by template file: every
     // certificate of a kind shares one text instead of a copy per row.
     QHash<QString, QString> loadedTemplates_;

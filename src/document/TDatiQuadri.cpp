@@ -2,6 +2,7 @@
 
 #include "document/LacuneCertificato.h"
 
+#include "util/BoundedFile.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
@@ -41,18 +42,13 @@ const PanelKind &panelKind(qint64 tipo)
 // The template's bytes as they are: the report renders the RTF itself.
 QByteArray readTemplate(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString why = QFileInfo::exists(path) ? FileErrorText(file, FileAccess::Read)
-                                                    : QStringLiteral("il file non esiste");
+    QString why;
+    bool missing = false;
+    std::optional<QByteArray> bytes = ReadBoundedFile(path, bound::kText, &why, &missing);
+    if (!bytes)
         throw Error(QStringLiteral("Impossibile leggere il modello del certificato \"%1\": %2.")
-                        .arg(path, why));
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Impossibile leggere il modello del certificato \"%1\": %2.")
-                        .arg(path, FileErrorText(file, FileAccess::Read)));
-    return bytes;
+                        .arg(path, missing ? QStringLiteral("il file non esiste") : why));
+    return *std::move(bytes);
 }
 
 } // namespace

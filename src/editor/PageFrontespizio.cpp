@@ -3,6 +3,7 @@
 #include "editor/PageFormLayout.h"
 #include "editor/RiferimentoBox.h"
 #include "editor/TFrameDico.h"
+#include "util/BoundedFile.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
@@ -270,8 +271,17 @@ void TPageFrontespizio::iLogoDblClick()
     frame().DSFrontespizio.edit();
 
     // The document keeps the file's own bytes; only a picture is taken.
-    QFile file(*chosen);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Read as outside input: a FIFO or a device chosen by mistake is told,
+    // and the logo stays as it was.
+    QString reason;
+    bool missing = false;
+    const std::optional<QByteArray> read =
+        ReadBoundedFile(*chosen, bound::kPicture, &reason, &missing);
+    if (!read && !missing) {
+        frame().dialogs().information(UnreadableFileMessage(*chosen, reason));
+        return;
+    }
+    const QByteArray bytes = read.value_or(QByteArray());
     if (bytes.isEmpty() || QImage::fromData(bytes).isNull())
         logo.clear();
     else

@@ -135,9 +135,12 @@ void TFrameDico::createActions()
 void TFrameDico::riempiMenuRecenti()
 {
     MenuRecenti->clear();
-    const QStringList elenco = recenti_ ? recenti_->elenco() : QStringList();
+    QString problema;
+    const QStringList elenco = recenti_ ? recenti_->elenco(&problema) : QStringList();
     if (elenco.isEmpty()) {
-        MenuRecenti->addAction(QStringLiteral("Nessun documento recente"))->setEnabled(false);
+        MenuRecenti
+            ->addAction(problema.isEmpty() ? QStringLiteral("Nessun documento recente") : problema)
+            ->setEnabled(false);
         return;
     }
     int n = 0;

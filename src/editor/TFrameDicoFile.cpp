@@ -2,6 +2,7 @@
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "editor/TFrameDico.h"
+#include "util/BoundedFile.h"
 #include "util/Dialogs.h"
 #include "util/DocumentiRecenti.h"
 #include "util/Error.h"
@@ -214,15 +215,14 @@ void TFrameDico::applyDefaultLogo()
             QStringLiteral("Logo"), QStringLiteral("Adatta"), QStringLiteral("S"));
         cover.field(QStringLiteral("Adatta")).setBoolean(adatta == QLatin1String("S"));
 
-        QFile file(logoFile);
-        if (!file.open(QIODevice::ReadOnly))
+        QString reason;
+        const std::optional<QByteArray> bytes = ReadBoundedFile(logoFile, bound::kPicture, &reason);
+        if (!bytes)
             throw Error(QStringLiteral("Impossibile leggere il logo \"%1\": %2.")
-                            .arg(QDir::toNativeSeparators(logoFile),
-                                 FileErrorText(file, FileAccess::Read)));
-        const QByteArray bytes = file.readAll();
-        if (QImage::fromData(bytes).isNull())
+                            .arg(QDir::toNativeSeparators(logoFile), reason));
+        if (QImage::fromData(*bytes).isNull())
             throw Error(QStringLiteral("Logo non valido"));
-        cover.field(QStringLiteral("Logo")).setBytes(bytes);
+        cover.field(QStringLiteral("Logo")).setBytes(*bytes);
     } catch (...) {
         // A missing or broken default logo only leaves the cover without one.
         try {

@@ -5,6 +5,7 @@
 #include "editor/TFrameDico.h"
 #include "platform/Folders.h"
 #include "platform/Programs.h"
+#include "util/BoundedFile.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
@@ -71,17 +72,14 @@ QString quoted(const QString &argument)
 
 QByteArray readWhole(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(
-            QStringLiteral("Impossibile leggere il file \"%1\": %2.")
-                .arg(QDir::toNativeSeparators(path), FileErrorText(file, FileAccess::Read)));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(
-            QStringLiteral("Impossibile leggere il file \"%1\": %2.")
-                .arg(QDir::toNativeSeparators(path), FileErrorText(file, FileAccess::Read)));
-    return bytes;
+    // A file dropped or chosen by the user: only a regular file, within the
+    // bound of an attachment.
+    QString reason;
+    std::optional<QByteArray> bytes = ReadBoundedFile(path, bound::kAttachment, &reason);
+    if (!bytes)
+        throw Error(QStringLiteral("Impossibile leggere il file \"%1\": %2.")
+                        .arg(QDir::toNativeSeparators(path), reason));
+    return *std::move(bytes);
 }
 
 // The picture of the first page of pdf, made by the Ghostscript installed
@@ -112,11 +110,7 @@ QByteArray thumbnail(const QString &programFolder, const QString &workFolder, co
         QFile::remove(image);
         return {};
     }
-    QFile file(image);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    file.close();
+    QByteArray bytes = ReadBoundedFile(image, bound::kPicture).value_or(QByteArray());
     QFile::remove(image);
     return bytes;
 }

@@ -1,6 +1,7 @@
 #include "memtable/BinFormat.h"
 
 #include "memtable/MemTable.h"
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
 
@@ -433,12 +434,13 @@ void LoadTableBinFromBytes(MemTable &table, const QByteArray &bytes, const QStri
 
 void LoadTableBin(MemTable &table, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Impossibile leggere il file \"%1\": %2")
-                        .arg(path, FileErrorText(file, FileAccess::Read)));
-    Reader r(file, file.size(), path);
-    apply(table, parse(r));
+    // A cache the program wrote: a regular file of a few megabytes. Anything
+    // else standing in its place is refused before it is read.
+    QString reason;
+    const std::optional<QByteArray> bytes = ReadBoundedFile(path, bound::kCache, &reason);
+    if (!bytes)
+        throw Error(QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(path, reason));
+    LoadTableBinFromBytes(table, *bytes, path);
 }
 
 } // namespace vx9

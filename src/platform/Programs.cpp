@@ -1,6 +1,7 @@
 #include "platform/Programs.h"
 
 #include "platform/DesktopExec.h"
+#include "util/BoundedFile.h"
 #include "util/Util.h"
 #include "util/WaitLoop.h"
 
@@ -101,14 +102,16 @@ QString findDesktopFile(const QString &id)
 // Exec value, still escaped, and what its field codes stand for.
 QString desktopEntry(const QString &desktopFile, DesktopEntryKeys &keys)
 {
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly))
+    // An entry of the user's folders is outside input: only a regular file
+    // of an entry's size is read.
+    const std::optional<QByteArray> bytes = ReadBoundedFile(desktopFile, bound::kSettings);
+    if (!bytes)
         return {};
     keys.path = desktopFile;
     QString exec;
     bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray &raw : bytes->split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(u'[')) {
             inEntry = line == QLatin1String("[Desktop Entry]");
             continue;

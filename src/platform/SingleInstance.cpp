@@ -35,10 +35,13 @@ quint32 parseHandle(const QString &text)
 // program's words, with the file and the reason.
 void writeInstanceKey(const QString &instanceFile, const QString &key, const QString &value)
 {
+    IniFile ini(instanceFile);
     try {
-        IniFile(instanceFile).writeString(kSection, key, value);
+        ini.writeString(kSection, key, value);
     } catch (const Error &) {
-        const QString reason = PathErrorText(instanceFile, FileAccess::Write);
+        QString reason = ini.refusalReason();
+        if (reason.isEmpty())
+            reason = PathErrorText(instanceFile, FileAccess::Write);
         throw Error(QStringLiteral("Impossibile scrivere il file di istanza \"%1\"%2.")
                         .arg(instanceFile, reason.isEmpty() ? QString() : ": " + reason));
     }
@@ -60,6 +63,10 @@ StartResult StartSingleInstance(const QString &userDir, const QStringList &docum
         lockName =
             instance.readString(kSection, kLockKey, QString::fromLatin1(kDefaultInstanceLock));
         runningWindow = parseHandle(instance.readString(kSection, kHandleKey, QStringLiteral("0")));
+        // Not a file of ours (a FIFO, a device, a folder, far too big): the
+        // program does not start on a lock name it could not read.
+        if (!instance.refusal().isEmpty())
+            throw Error(instance.refusal());
     } else {
         // The system's text form of a GUID is upper case.
         lockName = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();

@@ -5,6 +5,7 @@
 #include "print/ControlloStampa.h"
 #include "print/PdfJoin.h"
 #include "report/Report.h"
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
 #include "util/Util.h"
@@ -340,9 +341,12 @@ void ReportDocumentoBeforePrint(ReportDocumento &report, const QString &programD
 {
     for (int i = 1; i <= 4; ++i) {
         const QString file = JoinPath(programDir, QStringLiteral("Firma%1.jpg").arg(i));
-        if (!QFileInfo(file).isFile())
+        // Only a regular file of picture size is decoded; a missing one is
+        // no signature.
+        const std::optional<QByteArray> bytes = ReadBoundedFile(file, bound::kPicture);
+        if (!bytes)
             continue;
-        const QImage image(file);
+        const QImage image = QImage::fromData(*bytes);
         if (!image.isNull())
             report.setPicture(QStringLiteral("ppFirma%1").arg(i), image);
     }

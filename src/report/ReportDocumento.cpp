@@ -2,6 +2,7 @@
 
 #include "report/LayoutContext.h"
 #include "report/TemplateReader.h"
+#include "util/BoundedFile.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
 
@@ -24,15 +25,14 @@ ReportDocumento::~ReportDocumento() = default;
 
 void ReportDocumento::LoadFromFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A layout is a text of some hundred kilobytes: a FIFO, a device or a
+    // file far beyond that is refused before it is read.
+    QString reason;
+    const std::optional<QByteArray> text = ReadBoundedFile(path, bound::kText, &reason);
+    if (!text)
         throw Error(QStringLiteral("Impossibile leggere il modello di stampa \"%1\": %2.")
-                        .arg(path, FileErrorText(f, FileAccess::Read)));
-    const QByteArray text = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Impossibile leggere il modello di stampa \"%1\": %2.")
-                        .arg(path, FileErrorText(f, FileAccess::Read)));
-    LoadFromText(text, path);
+                        .arg(path, reason));
+    LoadFromText(*text, path);
 }
 
 void ReportDocumento::LoadFromText(const QByteArray &text, const QString &nameForMessages)

@@ -43,6 +43,32 @@ int RunProgram(Dialogs &dialogs, const QString &userDir,
     return QApplication::exec();
 }
 
+std::optional<QByteArray> RispostaSenzaFinestra(int argc, const char *const *argv)
+{
+    bool help = false, version = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--")
+            break; // documents only from here on
+        help = help || a == "--help" || a == "-h";
+        version = version || a == "--version";
+    }
+    if (help)
+        return QByteArrayLiteral(
+            "Uso: vx9dico [OPZIONE] [DOCUMENTO.DCX]...\n"
+            "\n"
+            "Apre VX9 Dico, la dichiarazione di conformità dell'impianto elettrico\n"
+            "(DM 22/01/2008 n. 37), con ogni documento indicato in una scheda propria.\n"
+            "Se il programma è già aperto, gli passa i documenti e lo porta in primo piano.\n"
+            "\n"
+            "Opzioni:\n"
+            "  -h, --help    mostra questo aiuto\n"
+            "  --version     mostra la versione\n");
+    if (version)
+        return QByteArrayLiteral("VX9 Dico " VX9_VERSION "\n");
+    return std::nullopt;
+}
+
 QStringList DocumentiDaArgomenti(const QStringList &arguments)
 {
     QStringList documents;

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QByteArray>
 #include <functional>
+#include <optional>
 
 namespace vx9 {
 
@@ -26,5 +28,11 @@ int RunProgram(Dialogs &dialogs, const QString &userDir,
 // argument but the program's name and options ("-..."), relative ones taken
 // from the current folder.
 QStringList DocumentiDaArgomenti(const QStringList &arguments);
+
+// What the command line asks that needs no window: the use for "--help" or
+// "-h", the version for "--version", as the text for standard output (the
+// program then ends with 0); nothing when the program is to start. Read
+// before the application is made, so it answers without a display.
+std::optional<QByteArray> RispostaSenzaFinestra(int argc, const char *const *argv);
 
 } // namespace vx9

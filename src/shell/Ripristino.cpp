@@ -5,6 +5,7 @@
 #include "editor/TFrameDico.h"
 #include "platform/Folders.h"
 #include "platform/NamedLock.h"
+#include "util/BoundedFile.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 #include "util/SystemError.h"
@@ -328,9 +329,12 @@ QList<CopiaRecuperata> Ripristino::recuperabili()
         CopiaRecuperata copia;
         copia.file = info.absoluteFilePath();
         copia.quando = info.lastModified();
-        QFile note(JoinPath(cartella_, info.completeBaseName() + kNote));
-        if (note.open(QIODevice::ReadOnly))
-            copia.originale = QString::fromUtf8(note.read(kNoteMassime).split('\n').first());
+        // A note that is no regular file is not read (the copy is offered
+        // all the same, untitled), nor more of it than a name needs.
+        if (const std::optional<QByteArray> note =
+                ReadBoundedFile(JoinPath(cartella_, info.completeBaseName() + kNote), kNoteMassime,
+                                nullptr, nullptr, BoundedFile::Beyond::Cut))
+            copia.originale = QString::fromUtf8(note->split('\n').first());
         copia.originale = documentoDelleNote(copia.originale);
         out << copia;
     }

@@ -422,7 +422,9 @@ void TFMainDico::apriInsieme(const QStringList &paths, QStringList &mancanti)
             w->activateWindow();
             continue;
         }
-        if (!QFileInfo(path).isFile()) {
+        // A file that is there but no document (a folder, a FIFO...) is
+        // told with its reason by the opening itself.
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
             mancanti << path;
             continue;
         }

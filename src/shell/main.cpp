@@ -7,9 +7,15 @@
 #include "widgets/DataSource.h"
 
 #include <QIcon>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
+    // Answered before the application is made: no display is needed.
+    if (const std::optional<QByteArray> text = vx9::RispostaSenzaFinestra(argc, argv)) {
+        std::fwrite(text->constData(), 1, size_t(text->size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     vx9::TApplication app(argc, argv);
     app.installItalianTranslations();
     vx9::QtDialogs dialogs;

@@ -1,5 +1,7 @@
 #include "util/DocumentiRecenti.h"
 
+#include "util/BoundedFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +13,7 @@ namespace {
 
 // The list's file is small: whatever it holds beyond this is not a list of
 // ours and is not read.
-constexpr qint64 kFileMassimo = 64 * 1024;
+constexpr qint64 kFileMassimo = bound::kNote;
 
 // Two names of one document are the same entry.
 bool stesso(const QString &a, const QString &b)
@@ -26,13 +28,23 @@ bool stesso(const QString &a, const QString &b)
 
 DocumentiRecenti::DocumentiRecenti(const QString &file) : file_(file) {}
 
-QStringList DocumentiRecenti::elenco() const
+QStringList DocumentiRecenti::elenco(QString *problema) const
 {
-    QFile f(file_);
-    if (file_.isEmpty() || !f.open(QIODevice::ReadOnly))
+    if (problema)
+        problema->clear();
+    if (file_.isEmpty())
         return {};
+    QString reason;
+    bool missing = false;
+    const std::optional<QByteArray> bytes =
+        ReadBoundedFile(file_, kFileMassimo, &reason, &missing, BoundedFile::Beyond::Cut);
+    if (!bytes) {
+        if (problema && !missing)
+            *problema = UnreadableFileMessage(file_, reason);
+        return {};
+    }
     QStringList out;
-    for (const QByteArray &line : f.read(kFileMassimo).split('\n')) {
+    for (const QByteArray &line : bytes->split('\n')) {
         const QString path = QString::fromUtf8(line).trimmed();
         if (QDir::isAbsolutePath(path) && !out.contains(path))
             out << path;

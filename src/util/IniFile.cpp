@@ -1,5 +1,6 @@
 #include "util/IniFile.h"
 
+#include "util/BoundedFile.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -140,13 +142,19 @@ qsizetype findKey(const std::vector<Line> &lines, const SectionRange &range, con
     return -1;
 }
 
-bool readContent(const QString &path, QString *content)
+// The file's text; a missing file is empty. Nothing, with the message for
+// the user, when the file is refused or cannot be read.
+std::optional<QString> readContent(const QString &path, qint64 maxSize, QString *refusal)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *content = fromCp1252(file.readAll());
-    return true;
+    bool missing = false;
+    const std::optional<QByteArray> bytes = ReadBoundedFile(path, maxSize, refusal, &missing);
+    if (bytes)
+        return fromCp1252(*bytes);
+    if (missing) {
+        refusal->clear();
+        return QString();
+    }
+    return std::nullopt;
 }
 
 [[noreturn]] void throwUnableToWrite(const QString &path)
@@ -156,15 +164,20 @@ bool readContent(const QString &path, QString *content)
 
 } // namespace
 
-IniFile::IniFile(QString path) : path_(std::move(path)) {}
+IniFile::IniFile(QString path, qint64 maxSize) : path_(std::move(path)), maxSize_(maxSize) {}
+
+QString IniFile::refusal() const
+{
+    return refusal_.isEmpty() ? QString() : UnreadableFileMessage(path_, refusal_);
+}
 
 QString IniFile::readString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
-    QString content;
-    if (!readContent(path_, &content))
+    const std::optional<QString> content = readContent(path_, maxSize_, &refusal_);
+    if (!content)
         return defaultValue;
-    const std::vector<Line> lines = splitLines(content);
+    const std::vector<Line> lines = splitLines(*content);
     const SectionRange range = findSection(lines, trimmed(section));
     if (range.header < 0)
         return defaultValue;
@@ -189,10 +202,12 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         clean.truncate(nul);
     clean.replace(u'\r', u' ').replace(u'\n', u' ');
 
-    QString content;
-    if (QFile::exists(path_) && !readContent(path_, &content))
-        throwUnableToWrite(path_);
-    std::vector<Line> lines = splitLines(content);
+    // A file that is refused is not replaced: it may hold what the user
+    // wants to see again once it is mended.
+    const std::optional<QString> content = readContent(path_, maxSize_, &refusal_);
+    if (!content)
+        throw Error(refusal());
+    std::vector<Line> lines = splitLines(*content);
 
     const QString entry = keyName + u'=' + clean;
     const SectionRange range = findSection(lines, sectionName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/BoundedFile.h"
+
 #include <QString>
 
 namespace vx9 {
@@ -18,10 +20,14 @@ namespace vx9 {
 //   ends); new lines end in CR LF;
 // - the file is Windows-1252 text: characters it cannot hold are written '?'.
 // Writes go to a temporary file that replaces the old one only when complete.
+// The file is outside input: it is opened without blocking and refused when
+// it is not a regular file or is larger than `maxSize`; a refused file reads
+// as missing (every value its default), refuses writes, and refusal() tells
+// the user why.
 class IniFile
 {
 public:
-    explicit IniFile(QString path);
+    explicit IniFile(QString path, qint64 maxSize = bound::kSettings);
 
     QString path() const { return path_; }
 
@@ -29,8 +35,8 @@ public:
                        const QString &defaultValue) const;
 
     // Throws vx9::Error "Unable to write to <path>" when the file cannot be
-    // written. Line breaks in value become blanks and a NUL ends it, so one
-    // value can never turn into several lines. Writing the value the key
+    // written, or the refusal() message when it was refused. Line breaks in value become blanks and
+    // a NUL ends it, so one value can never turn into several lines. Writing the value the key
     // already holds leaves the file untouched.
     void writeString(const QString &section, const QString &key, const QString &value);
 
@@ -38,8 +44,16 @@ public:
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
     void writeBool(const QString &section, const QString &key, bool value);
 
+    // "Impossibile leggere il file PATH: REASON." when the last read or
+    // write refused the file; empty when it was read (or was missing).
+    QString refusal() const;
+    // The reason alone, worded to follow a colon ("è una cartella").
+    QString refusalReason() const { return refusal_; }
+
 private:
     QString path_;
+    qint64 maxSize_;
+    mutable QString refusal_; // the reason
 };
 
 } // namespace vx9

@@ -76,6 +76,41 @@ TEST_F(Controlla, TheSamplesAreComplete)
     }
 }
 
+// A section lost on reading would pass for an empty one: the document is
+// not checked, as one that cannot be read.
+TEST_F(Controlla, ADocumentReadInPartIsNotChecked)
+{
+    QFile sample(QStringLiteral(VX9_SOURCE_DIR "/examples/Negozio.DCX"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray bytes = sample.readAll();
+    // A field the cover's definitions do not have makes only its section fail.
+    const qsizetype cover = bytes.indexOf("<Frontespizio>");
+    const qsizetype row = bytes.indexOf("<row>", cover);
+    ASSERT_GT(cover, 0);
+    ASSERT_GT(row, cover);
+    bytes.insert(row + 5, "<field name=\"Sconosciuto\" value=\"x\"/>");
+    QFile damaged(path("parziale.DCX"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(bytes);
+    damaged.close();
+
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("controlla"), damaged.fileName()},
+          QStringList{QStringLiteral("controlla"), damaged.fileName(), QStringLiteral("--json")}}) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+        EXPECT_TRUE(r.err.contains("Impossibile caricare il frontespizio del documento\n"))
+            << r.err.constData();
+        EXPECT_TRUE(r.err.contains(
+            QStringLiteral("Documento non controllato: %1 non è stato letto per intero.")
+                .arg(damaged.fileName())
+                .toUtf8()))
+            << r.err.constData();
+        EXPECT_FALSE(r.err.contains("0 errori"));
+        EXPECT_EQ(r.out, QByteArray());
+    }
+}
+
 TEST_F(Controlla, ErrorsAreListedAndExitThree)
 {
     const QString document = brokenSample();

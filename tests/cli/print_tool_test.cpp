@@ -4,6 +4,7 @@
 #include "docfile/Document.h"
 #include "docfile/Progress.h"
 #include "document/TDati.h"
+#include "support/HostileFiles.h"
 #include "util/Dialogs.h"
 
 #include "ToolFolder.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace vx9;
+using vx9::test::Hostile;
 
 namespace {
 
@@ -134,6 +136,52 @@ TEST_F(PrintTool, UnknownReceiverListsTheValidOnes)
     EXPECT_FALSE(QFileInfo::exists(out()));
 }
 
+// No file of the program folder, whatever stands in its place (a FIFO, a
+// link to /dev/zero, a folder, a file far too big), hangs or aborts the
+// print: it is refused at once, named with the reason.
+TEST_F(PrintTool, HostileFilesOfTheProgramFolderAreRefusedAndNamed)
+{
+    const QStringList models =
+        QDir(QStringLiteral(VX9_PROGRAM_DIR)).entryList({QStringLiteral("Quadro_*.rtf")});
+    for (const QString &m : models)
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/") + m, programDir + u'/' + m));
+    const struct
+    {
+        const char *file;
+        int exitCode;
+        bool told;
+    } files[] = {
+        {"Report/VX9Dico.rtm", 1, true}, // no layout: nothing printed
+        // The sample's certificates keep the texts they were saved with:
+        // their template is not even read.
+        {"Quadro_potenza.rtf", 0, false},
+        // A signature that is no picture is only left out.
+        {"Firma1.jpg", 0, false},
+    };
+    for (const auto &f : files) {
+        const QString path = programDir + u'/' + QLatin1String(f.file);
+        for (const Hostile h : vx9::test::kEveryHostile) {
+            SCOPED_TRACE(std::string(f.file) + ' ' + vx9::test::hostileName(h));
+            ASSERT_TRUE(vx9::test::makeHostile(path, h, 300 * 1024 * 1024));
+            QFile::remove(out());
+            const ToolRun r = run({QStringLiteral("print"), kSample, QStringLiteral("-o"), out()});
+            EXPECT_EQ(r.exitCode, f.exitCode) << r.err.constData();
+            EXPECT_EQ(QFileInfo::exists(out()), f.exitCode == 0);
+            if (f.told) {
+                EXPECT_TRUE(r.err.contains(path.toUtf8())) << r.err.constData();
+                EXPECT_TRUE(r.err.contains(vx9::test::hostileReason(h).toUtf8()))
+                    << r.err.constData();
+            }
+        }
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        if (path.endsWith(QLatin1String(".rtf"))) {
+            ASSERT_TRUE(
+                QFile::copy(QStringLiteral(VX9_PROGRAM_DIR "/") + QLatin1String(f.file), path));
+        }
+    }
+}
+
 TEST_F(PrintTool, UnreadableDocumentIsNotPrinted)
 {
     const QString bad = dir.filePath(QStringLiteral("rotto.DCX"));
@@ -143,7 +191,11 @@ TEST_F(PrintTool, UnreadableDocumentIsNotPrinted)
     f.close();
     const ToolRun r = run({QStringLiteral("print"), bad, QStringLiteral("-o"), out()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("Formato documento non valido.")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("Formato documento non valido: %1 non è un documento VX9 Dico.")
+            .arg(bad)
+            .toUtf8()))
+        << r.err.constData();
     EXPECT_FALSE(QFileInfo::exists(out()));
 }
 

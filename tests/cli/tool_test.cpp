@@ -4,6 +4,7 @@
 #include "util/Dialogs.h"
 
 #include "ToolFolder.h"
+#include "support/HostileFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <tuple>
 
 using namespace vx9;
+using vx9::test::Hostile;
 
 namespace {
 
@@ -188,8 +190,10 @@ TEST_F(Tool, DumpOfAFileThatIsNoDocumentFails)
     const QJsonObject json = r.json();
     EXPECT_EQ(json["nomeFile"].toString(), QStringLiteral("Senza Nome"));
     EXPECT_EQ(json["modificato"], QJsonValue(false));
-    EXPECT_EQ(json["messages"].toArray(),
-              QJsonArray{QStringLiteral("Formato documento non valido.")});
+    EXPECT_EQ(
+        json["messages"].toArray(),
+        QJsonArray{QStringLiteral("Formato documento non valido: %1 non è un documento VX9 Dico.")
+                       .arg(path("picture.DCX"))});
     EXPECT_EQ(json["tables"].toObject().size(), 8);
     for (const QJsonValue &t : json["tables"].toObject())
         EXPECT_TRUE(t["rows"].toArray().isEmpty());
@@ -209,6 +213,29 @@ TEST_F(Tool, ResaveWritesTheSameDocument)
     EXPECT_EQ(after.remove(when), before.remove(when));
 }
 
+// Whatever stands where the settings file should be, the declaration's
+// rows are read and saved: the file is refused at once and named.
+TEST_F(Tool, ResaveKeepsTheDeclarationWhateverTheSettingsFileIs)
+{
+    writeDocument(path("doc.DCX"));
+    const QString settings = programDir + QStringLiteral("/VX9Dico.ini");
+    for (const Hostile h : vx9::test::kEveryHostile) {
+        SCOPED_TRACE(vx9::test::hostileName(h));
+        ASSERT_TRUE(vx9::test::makeHostile(settings, h, 50 * 1024 * 1024));
+        QFile::remove(path("copy.DCX"));
+        const ToolRun r = run({QStringLiteral("resave"), path("doc.DCX"), path("copy.DCX")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_TRUE(r.err.contains(("Impossibile leggere il file " + settings).toUtf8() + ": " +
+                                   vx9::test::hostileReason(h).toUtf8()))
+            << r.err.constData();
+
+        const ToolRun dump = run({QStringLiteral("dump"), path("copy.DCX")});
+        EXPECT_EQ(firstRow(dump.json(), "TDico")["Data"].toString(), QStringLiteral("2024-03-07"));
+        EXPECT_EQ(firstRow(dump.json(), "TFrontespizio")["Citta"].toString(),
+                  QStringLiteral("Milano"));
+    }
+}
+
 TEST_F(Tool, ResaveFailuresExitWithOne)
 {
     writeDocument(path("doc.DCX"));
@@ -218,8 +245,53 @@ TEST_F(Tool, ResaveFailuresExitWithOne)
 
     r = run({QStringLiteral("resave"), path("missing.DCX"), path("copy.DCX")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("Formato documento non valido."));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Impossibile aprire il file %1: non esiste.")
+                                   .arg(path("missing.DCX"))
+                                   .toUtf8()))
+        << r.err.constData();
     EXPECT_FALSE(QFile::exists(path("copy.DCX")));
+}
+
+// The commands that read a document name the file and the reason when it
+// cannot be read, and exit 1.
+TEST_F(Tool, CommandsOnWhatIsNoDocumentNameTheFileAndTheReason)
+{
+    ASSERT_TRUE(QDir().mkpath(path("cartella.DCX")));
+    QFile f(path("testo.DCX"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("non un documento");
+    f.close();
+    const struct
+    {
+        const char *name;
+        const char *message;
+    } files[] = {
+        {"cartella.DCX", "Impossibile aprire il file %1: è una cartella."},
+        {"manca.DCX", "Impossibile aprire il file %1: non esiste."},
+        {"testo.DCX", "Formato documento non valido: %1 non è un documento VX9 Dico."},
+    };
+    for (const auto &file : files) {
+        const QString doc = path(file.name);
+        const QByteArray message = QString::fromUtf8(file.message).arg(doc).toUtf8();
+        const QStringList commands[] = {
+            {QStringLiteral("dump"), doc},
+            {QStringLiteral("controlla"), doc},
+            {QStringLiteral("print"), doc, QStringLiteral("-o"), path("out.pdf")},
+            {QStringLiteral("resave"), doc, path("out.DCX")},
+        };
+        for (const QStringList &args : commands) {
+            SCOPED_TRACE(qPrintable(args.join(u' ')));
+            const ToolRun r = run(args);
+            EXPECT_EQ(r.exitCode, 1);
+            if (args.first() == QLatin1String("dump")) {
+                EXPECT_EQ(r.json()["messages"].toArray(), QJsonArray{QString::fromUtf8(message)});
+            } else {
+                EXPECT_TRUE(r.err.contains(message)) << r.err.constData();
+            }
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path("out.pdf")));
+    EXPECT_FALSE(QFile::exists(path("out.DCX")));
 }
 
 TEST_F(Tool, ComposedExtremeNumbersReopenAndOnesBeyondAreRefused)

@@ -2,6 +2,7 @@
 #include "docfile/Progress.h"
 #include "document/TDati.h"
 #include "support/ErrorOf.h"
+#include "support/HostileFiles.h"
 #include "support/RecordingProgress.h"
 #include "support/TableSnapshot.h"
 #include "util/Dialogs.h"
@@ -485,21 +486,47 @@ TEST_F(DocumentFileTest, MemoSizeOneMoreThanItsTextFailsOnlyItsSection)
               QStringList{QStringLiteral("Impossibile caricare il frontespizio del documento")});
     EXPECT_TRUE(read.dati->TFrontespizio.isEmpty());
     EXPECT_EQ(read.dati->TArticoliNota.recordCount(), 3);
+    EXPECT_EQ(read.file->sezioniNonLette(), 1);
+    // The next file read whole counts none.
+    writeFile(path("good.DCX"),
+              bytes.replace(
+                  "size=\"" + QByteArray::number(
+                                  QStringLiteral("riga ]]> uno\nriga <due>\r\n\r\n").size() + 1),
+                  "size=\"" + QByteArray::number(
+                                  QStringLiteral("riga ]]> uno\nriga <due>\r\n\r\n").size())));
+    EXPECT_TRUE(read.file->Apri(path("good.DCX")));
+    EXPECT_EQ(read.file->sezioniNonLette(), 0);
 }
 
+// Whatever the file is, the user reads which file and why it did not open.
 TEST_F(DocumentFileTest, UnreadableFileLeavesAnEmptyUntitledDocument)
 {
     writeFile(path("picture.DCX"), "\x89PNG\r\n\x1a\n" + randomBytes(2000, 4) + "<a>x</a>");
     writeFile(path("empty.DCX"), "");
-    for (const char *name : {"picture.DCX", "empty.DCX", "missing.DCX"}) {
+    ASSERT_TRUE(test::makeHostile(path("cartella.DCX"), test::Hostile::Folder));
+    ASSERT_TRUE(test::makeHostile(path("fifo.DCX"), test::Hostile::Fifo));
+    ASSERT_TRUE(test::makeHostile(path("zero.DCX"), test::Hostile::EndlessDevice));
+    const struct
+    {
+        const char *name;
+        QString message;
+    } cases[] = {
+        {"picture.DCX", "Formato documento non valido: %1 non è un documento VX9 Dico."},
+        {"empty.DCX", "Formato documento non valido: %1 non è un documento VX9 Dico."},
+        {"missing.DCX", "Impossibile aprire il file %1: non esiste."},
+        {"cartella.DCX", "Impossibile aprire il file %1: è una cartella."},
+        {"fifo.DCX", "Impossibile aprire il file %1: non è un file regolare."},
+        {"zero.DCX", "Impossibile aprire il file %1: non è un file regolare."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         Doc doc(programDir);
         fill(*doc.dati);
         doc.file->setNomeFile(path("earlier.DCX"));
-        EXPECT_FALSE(doc.file->Apri(path(name))) << name;
-        EXPECT_EQ(doc.messages.messages,
-                  QStringList{QStringLiteral("Formato documento non valido.")});
+        EXPECT_FALSE(doc.file->Apri(path(c.name)));
+        EXPECT_EQ(doc.messages.messages, QStringList{c.message.arg(path(c.name))});
         for (const TDati::Section &s : doc.dati->documentSections())
-            EXPECT_TRUE(s.table->isEmpty()) << name << ' ' << s.element;
+            EXPECT_TRUE(s.table->isEmpty()) << s.element;
         EXPECT_EQ(doc.file->NomeFile(), QStringLiteral("Senza Nome"));
         EXPECT_FALSE(doc.file->Modificato());
         EXPECT_FALSE(doc.progress.visibile);

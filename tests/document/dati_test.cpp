@@ -1,10 +1,12 @@
 #include "document/TDati.h"
 #include "support/ErrorOf.h"
+#include "support/HostileFiles.h"
 #include "util/Dialogs.h"
 #include "util/Error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -159,10 +161,39 @@ TEST_F(DatiFixture, UnwritableSettingsRefuseThePost)
     dati->TDico.edit();
     dati->TDico.field("Sottoscritto").setString("Mario Rossi");
     EXPECT_EQ(errorOf([&] { dati->TDico.post(); }, "the post must be refused"),
-              "Unable to write to " + dati->settingsPath());
+              "Impossibile leggere il file " + dati->settingsPath() + ": è una cartella.");
     EXPECT_EQ(dati->TDico.state(), MemTable::State::Insert);
     EXPECT_EQ(dati->TDico.field("Sottoscritto").asString(), "Mario Rossi");
     EXPECT_FALSE(dati->Modificato);
+}
+
+// A settings file refused as no file of ours (a FIFO, a device, far too big)
+// never refuses the declaration: it is stored, the file is left as it is,
+// and the user is told once.
+TEST_F(DatiFixture, ARefusedSettingsFileNeverRefusesTheDeclaration)
+{
+    for (const test::Hostile h :
+         {test::Hostile::Fifo, test::Hostile::EndlessDevice, test::Hostile::Oversized}) {
+        SCOPED_TRACE(test::hostileName(h));
+        ASSERT_TRUE(test::makeHostile(dati->settingsPath(), h, 50 * 1024 * 1024));
+        // Another document: told again.
+        dati = std::make_unique<TDati>(&dialogs, dir.path());
+        dati->mostraRispondenza({});
+        dialogs.messages.clear();
+        for (const char *name : {"Mario Rossi", "Luigi Bianchi"}) {
+            dati->TDico.edit();
+            dati->TDico.field("Sottoscritto").setString(name);
+            dati->TDico.post();
+            EXPECT_EQ(dati->TDico.field("Sottoscritto").asString(), name);
+            EXPECT_FALSE(dati->TDico.isEditing());
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(
+            dialogs.messages[0].startsWith(QStringLiteral("Impossibile leggere il file %1: %2")
+                                               .arg(dati->settingsPath(), test::hostileReason(h))))
+            << dialogs.messages[0].toStdString();
+        EXPECT_EQ(QFileInfo(dati->settingsPath()).isSymLink(), h == test::Hostile::EndlessDevice);
+    }
 }
 
 TEST_F(DatiFixture, CorrespondenceFollowsTheVisiblePage)

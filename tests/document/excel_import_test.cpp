@@ -3,6 +3,7 @@
 #include "memtable/MemTable.h"
 #include "support/ErrorOf.h"
 #include "support/FieldDefs.h"
+#include "support/HostileFiles.h"
 #include "util/Error.h"
 
 #include <QFile>
@@ -194,6 +195,20 @@ TEST(ExcelImport, FailuresNameTheFileAndWriteNoBinaryFile)
                              "esiste.")
                   .arg(fixture("cells.xls")));
     EXPECT_FALSE(QFileInfo::exists(bin));
+
+    // What is no workbook file at all is not handed to the reader (a FIFO
+    // would hold it until its time runs out).
+    const QString hostile = dir.filePath(QStringLiteral("Strano.xls"));
+    for (const test::Hostile h : test::kEveryHostile) {
+        SCOPED_TRACE(test::hostileName(h));
+        ASSERT_TRUE(test::makeHostile(hostile, h, 300 * 1024 * 1024));
+        EXPECT_TRUE(importError(hostile, t, 1, bin)
+                        .startsWith(QStringLiteral("Impossibile leggere il foglio di calcolo "
+                                                   "\"%1\": %2")
+                                        .arg(hostile, test::hostileReason(h))))
+            << importError(hostile, t, 1, bin).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(bin));
+    }
 
     // A post rule that refuses a row ends the import: no binary file, no
     // record left half-inserted.

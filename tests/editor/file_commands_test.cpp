@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 
 #include "docfile/Document.h"
+#include "support/HostileFiles.h"
 #include "util/Error.h"
 
 #include <QAction>
@@ -112,6 +113,40 @@ TEST_F(FileCommands, ApriAsksForAnExistingDocumentAndLoadsIt)
     EXPECT_EQ(r.filter, kFiltro);
     EXPECT_EQ(frame->NomeFile(), file);
     EXPECT_FALSE(frame->Modificato());
+}
+
+// "Apri..." on what is no document tells which file and why, in one box,
+// and leaves an empty untitled document.
+TEST_F(FileCommands, ApriOfWhatIsNoDocumentTellsTheFileAndTheReason)
+{
+    const QString folder = path(QStringLiteral("cartella.DCX"));
+    const QString fifo = path(QStringLiteral("fifo.DCX"));
+    const QString text = path(QStringLiteral("testo.DCX"));
+    ASSERT_TRUE(test::makeHostile(folder, test::Hostile::Folder));
+    ASSERT_TRUE(test::makeHostile(fifo, test::Hostile::Fifo));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("non un documento");
+    f.close();
+    const struct
+    {
+        QString file;
+        QString message;
+    } cases[] = {
+        {folder, QStringLiteral("Impossibile aprire il file %1: è una cartella.").arg(folder)},
+        {fifo, QStringLiteral("Impossibile aprire il file %1: non è un file regolare.").arg(fifo)},
+        {text,
+         QStringLiteral("Formato documento non valido: %1 non è un documento VX9 Dico.").arg(text)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        dialogs.informations.clear();
+        dialogs.answerOpenFile(c.file);
+        frame->FileApri->trigger();
+        EXPECT_EQ(dialogs.informations, QStringList{c.message});
+        EXPECT_EQ(frame->NomeFile(), QStringLiteral("Senza Nome"));
+        EXPECT_FALSE(frame->Modificato());
+    }
 }
 
 TEST_F(FileCommands, ApriCancelledChangesNothing)

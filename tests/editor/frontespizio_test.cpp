@@ -4,6 +4,7 @@
 #include "editor/PageDichiarazioneDiConformita.h"
 #include "editor/PageFrontespizio.h"
 #include "editor/RiferimentoBox.h"
+#include "support/HostileFiles.h"
 #include "util/IniFile.h"
 #include "widgets/DataChoice.h"
 #include "widgets/DataEdits.h"
@@ -270,6 +271,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadLogo,
                                            BadLogoCase{"EmptyFile", "scelto.bmp", QByteArray()},
                                            BadLogoCase{"Missing", nullptr, QByteArray()}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// What is no picture file at all (a FIFO would hold the window for ever, a
+// device fill the memory) is told with its name, and the logo stays.
+TEST_F(Frontespizio, ALogoThatIsNoRegularFileIsToldAndTheLogoStays)
+{
+    store("Logo", bmpBytes());
+    for (const test::Hostile h : test::kEveryHostile) {
+        SCOPED_TRACE(test::hostileName(h));
+        const QString file = path(QStringLiteral("scelto.bmp"));
+        ASSERT_TRUE(test::makeHostile(file, h, 100 * 1024 * 1024));
+        dialogs.informations.clear();
+        dialogs.answerOpenFile(file);
+        doubleClickLogo();
+        ASSERT_EQ(dialogs.informations.size(), 1);
+        EXPECT_TRUE(dialogs.informations[0].startsWith(
+            QStringLiteral("Impossibile leggere il file %1: %2").arg(file, test::hostileReason(h))))
+            << dialogs.informations[0].toStdString();
+        EXPECT_EQ(field("Logo").asBytes(), bmpBytes());
+        EXPECT_FALSE(cover()->iLogo->image().isNull());
+    }
+}
 
 TEST_F(Frontespizio, CancelledDialogChangesNothing)
 {

@@ -3,6 +3,7 @@
 
 #include "FrameFixture.h"
 
+#include "support/HostileFiles.h"
 #include "util/DocumentiRecenti.h"
 
 #include <QMenu>
@@ -36,6 +37,21 @@ protected:
     QTemporaryDir docs;
     DocumentiRecenti recenti{docs.filePath(QStringLiteral("RecentiDico.txt"))};
 };
+
+// A list's file that is no list of ours (a FIFO held the arrow for ever)
+// opens the drop-down at once, saying why it is empty.
+TEST_F(RecentiMenu, AListFileThatIsNoFileOfOursIsSaidInTheDropDown)
+{
+    const QString file = docs.filePath(QStringLiteral("RecentiDico.txt"));
+    for (const test::Hostile h :
+         {test::Hostile::Fifo, test::Hostile::EndlessDevice, test::Hostile::Folder}) {
+        SCOPED_TRACE(test::hostileName(h));
+        ASSERT_TRUE(test::makeHostile(file, h));
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("Impossibile leggere il file %1: %2.")
+                                             .arg(file, test::hostileReason(h))});
+        EXPECT_FALSE(entry(0)->isEnabled());
+    }
+}
 
 TEST_F(RecentiMenu, SavedAndOpenedDocumentsAreListedAndOpenAgain)
 {

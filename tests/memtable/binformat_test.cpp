@@ -2,6 +2,7 @@
 #include "memtable/MemTable.h"
 #include "support/ErrorOf.h"
 #include "support/FieldDefs.h"
+#include "support/HostileFiles.h"
 #include "util/Error.h"
 
 #include <QDateTime>
@@ -234,6 +235,15 @@ TEST(BinFormat, FilesOnDisk)
     const QString missing = dir.filePath(QStringLiteral("Manca.bin"));
     EXPECT_TRUE(errorOf([&] { LoadTableBin(back, missing); }, "a missing file must fail")
                     .contains(missing));
+    // A cache is read only when it is a regular file of a cache's size.
+    const QString hostile = dir.filePath(QStringLiteral("Strano.bin"));
+    for (const test::Hostile h : test::kEveryHostile) {
+        SCOPED_TRACE(test::hostileName(h));
+        ASSERT_TRUE(test::makeHostile(hostile, h, 1024 * 1024 * 1024));
+        EXPECT_TRUE(errorOf([&] { LoadTableBin(back, hostile); }, "refused")
+                        .startsWith(QStringLiteral("Impossibile leggere il file \"%1\": %2")
+                                        .arg(hostile, test::hostileReason(h))));
+    }
     const QString unwritable = dir.filePath(QStringLiteral("nessuna/cartella/T.bin"));
     EXPECT_TRUE(
         errorOf([&] { SaveTableBin(t, unwritable); }, "a file that cannot be written must fail")

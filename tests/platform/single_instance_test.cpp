@@ -1,6 +1,7 @@
 #include "platform/BusFrame.h"
 #include "platform/SingleInstance.h"
 #include "support/ErrorOf.h"
+#include "support/HostileFiles.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
 
@@ -129,6 +130,25 @@ TEST_F(SingleInstanceTest, UnwritableInstanceFileIsNamedInTheError)
                       "a folder written as the instance file"),
               QStringLiteral("Impossibile scrivere il file di istanza \"%1\": è una cartella.")
                   .arg(instanceFile()));
+}
+
+// What stands for the instance file without being one (a FIFO would hold
+// the start for ever, /dev/zero fill the memory) stops the start at once
+// with the file and the reason, and is left as it is.
+TEST_F(SingleInstanceTest, AnInstanceFileThatIsNoFileOfOursStopsTheStartWithItsName)
+{
+    for (const test::Hostile h : test::kEveryHostile) {
+        SCOPED_TRACE(test::hostileName(h));
+        ASSERT_TRUE(test::makeHostile(instanceFile(), h, 50 * 1024 * 1024));
+        const QString error =
+            errorOf([&] { StartSingleInstance(userDir()); }, "a start on a hostile instance file");
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile leggere il file %1: %2")
+                                         .arg(instanceFile(), test::hostileReason(h))))
+            << error.toStdString();
+        EXPECT_TRUE(QFileInfo(instanceFile()).exists()) << "left as it is";
+        EXPECT_TRUE(errorOf([&] { WriteInstanceHandle(instanceFile(), 1234); }, "refused")
+                        .startsWith(QStringLiteral("Impossibile scrivere il file di istanza")));
+    }
 }
 
 } // namespace

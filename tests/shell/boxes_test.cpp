@@ -130,7 +130,7 @@ TEST(Boxes, TheBoxOfAFailedOpenIsNotCoveredByTheProgress)
     f.close();
     int covered = -1;
     BoxAnswerer user([&](QMessageBox &box) {
-        if (box.text() == QStringLiteral("Formato documento non valido.")) {
+        if (box.text().startsWith(QStringLiteral("Formato documento non valido:"))) {
             covered = 0;
             for (QWidget *w : QApplication::topLevelWidgets())
                 covered += w->objectName() == QStringLiteral("FProgress") && w->isVisible();

@@ -9,6 +9,7 @@
 #include "shell/TFDocumentiRecuperati.h"
 #include "shell/TFMainDico.h"
 #include "support/EnvGuard.h"
+#include "support/HostileFiles.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -362,3 +363,25 @@ TEST_F(RipristinoTest, EliminaAsksAndRemoves)
 }
 
 } // namespace
+
+// A copy's note is a file of the user's folder like any other: whatever
+// stands in its place, the copy is offered at once, untitled.
+TEST_F(RipristinoTest, ANoteThatIsNoFileOfOursLeavesTheCopyUntitled)
+{
+    crashedProgram(QStringLiteral("Rossi impianti"));
+    const QStringList copies = copiesIn(folder);
+    ASSERT_EQ(copies.size(), 1);
+    const QString note =
+        folder + u'/' + QFileInfo(copies.first()).completeBaseName() + QStringLiteral(".txt");
+    for (const vx9::test::Hostile h : vx9::test::kEveryHostile) {
+        if (h == vx9::test::Hostile::Oversized)
+            continue; // its first line is read, as any note's
+        SCOPED_TRACE(vx9::test::hostileName(h));
+        ASSERT_TRUE(vx9::test::makeHostile(note, h));
+        Ripristino ripristino(folder);
+        ripristino.avvia();
+        const QList<CopiaRecuperata> offered = ripristino.recuperabili();
+        ASSERT_EQ(offered.size(), 1);
+        EXPECT_EQ(offered.first().originale, QStringLiteral("Senza Nome"));
+    }
+}

@@ -113,6 +113,9 @@ TEST_F(Start, DocumentsOnTheCommandLineOpenInTabsOfTheirOwn)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("non un documento");
     }
+    const QString cartella = root.filePath(QStringLiteral("cartella.DCX"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString manca = root.filePath(QStringLiteral("manca.DCX"));
     QStringList documents;
     const int code = RunProgram(dialogs, userDir,
                                 [&](TFMainDico &window) {
@@ -121,12 +124,21 @@ TEST_F(Start, DocumentsOnTheCommandLineOpenInTabsOfTheirOwn)
                                     documents = documentsOf(window);
                                     return 0;
                                 },
-                                {kNegozio, rotto, kOfficina, kNegozio});
+                                {kNegozio, rotto, kOfficina, cartella, manca, kNegozio});
     EXPECT_EQ(code, 0);
     // The untitled document of every start, then each readable file once.
     EXPECT_EQ(documents, (QStringList{QStringLiteral("Senza Nome"), kNegozio, kOfficina}));
-    EXPECT_EQ(dialogs.informations.count(QStringLiteral("Formato documento non valido.")), 1)
+    EXPECT_EQ(dialogs.informations.count(
+                  QStringLiteral("Formato documento non valido: %1 non è un documento VX9 Dico.")
+                      .arg(rotto)),
+              1)
         << dialogs.informations.join('\n').toStdString();
+    // Each file that does not open is named, with the reason.
+    EXPECT_EQ(dialogs.informations.count(
+                  QStringLiteral("Impossibile aprire il file %1: è una cartella.").arg(cartella)),
+              1);
+    EXPECT_EQ(dialogs.errors.count(QStringLiteral("Il documento \"%1\" non esiste.").arg(manca)),
+              1);
     // Remembered for the user, the last opened first.
     EXPECT_EQ(DocumentiRecenti(userDir + QStringLiteral("/RecentiDico.txt")).elenco(),
               (QStringList{kOfficina, kNegozio}));
@@ -204,6 +216,58 @@ TEST_F(Start, DocumentsNobodyTakesAreSaidSo)
     EXPECT_EQ(RunProgram(dialogs, userDir, {}, {kNegozio}), 1);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("non ha risposto")));
+}
+
+} // namespace
+
+namespace {
+
+// The use and the version are answered on the terminal, with no display
+// and without starting anything.
+TEST(RigaDiComando, HelpAndVersionNeedNoDisplay)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const struct
+    {
+        QStringList args;
+        const char *out;
+    } cases[] = {
+        {{QStringLiteral("--help")}, "Uso: vx9dico [OPZIONE] [DOCUMENTO.DCX]...\n"},
+        {{QStringLiteral("-h")}, "Uso: vx9dico [OPZIONE] [DOCUMENTO.DCX]...\n"},
+        {{QStringLiteral("Negozio.DCX"), QStringLiteral("--help")}, "Uso: vx9dico"},
+        {{QStringLiteral("--version")}, "VX9 Dico "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(u' ')));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VX9_PROGRAM_DIR "/vx9dico"), c.args);
+        ASSERT_TRUE(p.waitForStarted());
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "still running";
+            continue;
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_TRUE(out.startsWith(c.out)) << out.constData();
+        EXPECT_EQ(p.readAllStandardError(), QByteArray());
+        EXPECT_TRUE(QDir(home.path()).isEmpty()) << "nothing made for the user";
+    }
+    const char *const version[] = {"vx9dico", "--version"};
+    const std::optional<QByteArray> told = RispostaSenzaFinestra(2, version);
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->startsWith("VX9 Dico ") && told->endsWith('\n')) << told->constData();
+    const char *const start[] = {"vx9dico", "Negozio.DCX", "--", "--help"};
+    EXPECT_EQ(RispostaSenzaFinestra(4, start), std::nullopt);
 }
 
 } // namespace

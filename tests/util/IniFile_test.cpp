@@ -1,10 +1,12 @@
 #include "support/ErrorOf.h"
+#include "support/HostileFiles.h"
 #include "util/Cp1252.h"
 #include "util/Error.h"
 #include "util/IniFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -193,13 +195,40 @@ void expectUnableToWrite(const QString &path)
 
 TEST_F(IniFileTest, UnwritablePathsReportTheirPath)
 {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("cartella.ini"));
-    expectUnableToWrite(dir.filePath("cartella.ini"));
     expectUnableToWrite(dir.filePath("manca/VX9Dico.ini"));
     writeBytes("[Dico]\r\n");
     expectUnableToWrite(path + "/VX9Dico.ini"); // a file used as a folder
     EXPECT_EQ(bytes(), "[Dico]\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"VX9Dico.ini"});
+}
+
+// What is no settings file of ours reads as missing, is named in the
+// refusal, and is never replaced.
+TEST_F(IniFileTest, WhatIsNoRegularFileOrTooBigIsRefused)
+{
+    for (const test::Hostile h : test::kEveryHostile) {
+        SCOPED_TRACE(test::hostileName(h));
+        ASSERT_TRUE(test::makeHostile(path, h, 2 * bound::kSettings));
+        IniFile ini(path);
+        EXPECT_EQ(ini.readString("Dico", "Settore", "predefinito"), "predefinito");
+        const QString refusal =
+            QStringLiteral("Impossibile leggere il file %1: %2").arg(path, test::hostileReason(h));
+        EXPECT_TRUE(ini.refusal().startsWith(refusal)) << ini.refusal().toStdString();
+        EXPECT_EQ(errorOf([&] { ini.writeString("Dico", "Settore", "elettrico"); }, "refused"),
+                  ini.refusal());
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isDir(), h == test::Hostile::Folder);
+        EXPECT_EQ(after.isSymLink(), h == test::Hostile::EndlessDevice);
+        if (h == test::Hostile::Oversized) {
+            EXPECT_EQ(after.size(), 2 * bound::kSettings);
+        }
+    }
+    // A sound file clears the refusal.
+    QFile::remove(path);
+    writeBytes("[Dico]\r\nSettore=due\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("Dico", "Settore", ""), "due");
+    EXPECT_TRUE(ini.refusal().isEmpty());
 }
 
 TEST_F(IniFileTest, ReadOnlyFileAndFolderAreNotWritten)

@@ -1,6 +1,7 @@
 // The recent documents: most recent first, each once, at most eight, kept
 // in a file of the per-user folder that may be anything.
 
+#include "support/HostileFiles.h"
 #include "util/DocumentiRecenti.h"
 
 #include <QFile>
@@ -68,6 +69,31 @@ TEST_F(Recenti, NoFileNoList)
     DocumentiRecenti none{QString()};
     none.aggiungi(doc(1));
     EXPECT_EQ(none.elenco(), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// A list's file that is no list of ours (a FIFO would hold the arrow of
+// "Apri..." for ever) reads as empty at once, and says why.
+TEST_F(Recenti, AFileThatIsNoListReadsEmptyAndSaysWhy)
+{
+    for (const vx9::test::Hostile h : vx9::test::kEveryHostile) {
+        SCOPED_TRACE(vx9::test::hostileName(h));
+        ASSERT_TRUE(vx9::test::makeHostile(file, h, 1024 * 1024));
+        if (h == vx9::test::Hostile::Oversized)
+            continue; // its first lines are read (above)
+        QString problema;
+        EXPECT_EQ(recenti.elenco(&problema), QStringList());
+        EXPECT_TRUE(problema.startsWith(QStringLiteral("Impossibile leggere il file %1: %2")
+                                            .arg(file, vx9::test::hostileReason(h))))
+            << problema.toStdString();
+    }
+    QFile::remove(file);
+    QString problema = QStringLiteral("non vuoto");
+    EXPECT_EQ(recenti.elenco(&problema), QStringList());
+    EXPECT_TRUE(problema.isEmpty()) << "a list not made yet is no problem";
 }
 
 } // namespace
