@@ -1,3 +1,5 @@
+#include "ProgramFolders.h"
+
 // Opening a document, whatever the way: one tab per file, every page its
 // cover ticks shown, and the recovery copies offered only once nothing is
 // loading.
@@ -84,17 +86,9 @@ bool aProgressWindowShows()
     return false;
 }
 
-class Apertura : public ::testing::Test
+class Apertura : public ProgramFolders
 {
 protected:
-    QTemporaryDir root;
-    QString userDir = root.filePath(QStringLiteral("config/VX9"));
-    QString folder = userDir + QStringLiteral("/Ripristino");
-    bool made = QDir().mkpath(root.filePath(QStringLiteral("runtime")));
-    EnvGuard runtime{"XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime"))};
-    EnvGuard temporary{"TMPDIR", root.path()};
-    ScriptedDialogs dialogs;
-
     // What a program killed while it had `document` open, with changes,
     // leaves behind: its copy and the note naming the document.
     void crashedWith(const QString &document)

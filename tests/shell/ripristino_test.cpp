@@ -1,3 +1,5 @@
+#include "ProgramFolders.h"
+
 // Recovery copies: written while a document has unsaved work, gone once it
 // is saved or closed, and offered back after a program was killed.
 
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vx9;
@@ -41,16 +44,31 @@ void typeCommittente(TFrameDico *frame, const QString &value)
 }
 
 // The program's folders in the test's own.
-class RipristinoTest : public ::testing::Test
+class RipristinoTest : public ProgramFolders
 {
 protected:
-    QTemporaryDir root;
-    QString userDir = root.filePath(QStringLiteral("config/VX9"));
-    QString folder = userDir + QStringLiteral("/Ripristino");
-    bool made = QDir().mkpath(root.filePath(QStringLiteral("runtime")));
-    EnvGuard runtime{"XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime"))};
-    EnvGuard temporary{"TMPDIR", root.path()};
-    ScriptedDialogs dialogs;
+    using Body = std::function<void(TFMainDico &window, Ripristino *r, TFrameDico *frame,
+                                    const QString &copy)>;
+    // Runs the program, shows its window and hands `body` its untitled
+    // document and the file of that document's copy; `beforeShow` sets the
+    // window up first.
+    void withUntitledDocument(const Body &body,
+                              const std::function<void(TFMainDico &)> &beforeShow = {})
+    {
+        RunProgram(dialogs, userDir, [&](TFMainDico &window) {
+            if (beforeShow)
+                beforeShow(window);
+            window.show();
+            QApplication::processEvents();
+            Ripristino *r = window.ripristino();
+            EXPECT_NE(r, nullptr);
+            if (!r)
+                return 1;
+            TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
+            body(window, r, frame, r->fileDi(frame));
+            return 0;
+        });
+    }
 
     // A copy of the program killed after typing `value` into a new document.
     void crashedProgram(const QString &value)
@@ -68,46 +86,39 @@ protected:
 TEST_F(RipristinoTest, ACopyWhileModifiedGoneOnceSavedOrClosed)
 {
     int offered = 0;
-    RunProgram(dialogs, userDir, [&](TFMainDico &window) {
-        window.execRecuperati = [&](TFDocumentiRecuperati &) { return ++offered, 0; };
-        window.show();
-        QApplication::processEvents();
-        Ripristino *r = window.ripristino();
-        EXPECT_NE(r, nullptr);
-        if (!r)
-            return 1;
-        TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
-        const QString copy = r->fileDi(frame);
+    withUntitledDocument(
+        [&](TFMainDico &window, Ripristino *r, TFrameDico *frame, const QString &copy) {
+            // Not while the user works, nor for a clean document.
+            r->setAttese(60000, 60000);
+            r->controlla();
+            typeCommittente(frame, QStringLiteral("Bianchi"));
+            r->controlla();
+            r->attendiScritture();
+            EXPECT_FALSE(QFileInfo::exists(copy)) << "the user is not idle yet";
 
-        // Not while the user works, nor for a clean document.
-        r->setAttese(60000, 60000);
-        r->controlla();
-        typeCommittente(frame, QStringLiteral("Bianchi"));
-        r->controlla();
-        r->attendiScritture();
-        EXPECT_FALSE(QFileInfo::exists(copy)) << "the user is not idle yet";
+            r->setAttese(0, 0);
+            r->controlla();
+            r->attendiScritture();
+            EXPECT_TRUE(QFileInfo::exists(copy));
+            EXPECT_EQ(copiesIn(folder).size(), 1);
 
-        r->setAttese(0, 0);
-        r->controlla();
-        r->attendiScritture();
-        EXPECT_TRUE(QFileInfo::exists(copy));
-        EXPECT_EQ(copiesIn(folder).size(), 1);
+            // Saved: nothing at risk, the copy goes.
+            frame->Salva(root.filePath(QStringLiteral("doc.DCX")), true);
+            r->controlla();
+            EXPECT_FALSE(QFileInfo::exists(copy));
 
-        // Saved: nothing at risk, the copy goes.
-        frame->Salva(root.filePath(QStringLiteral("doc.DCX")), true);
-        r->controlla();
-        EXPECT_FALSE(QFileInfo::exists(copy));
-
-        // Changed again, then closed with "No": gone with the document.
-        typeCommittente(frame, QStringLiteral("Verdi"));
-        r->controlla();
-        r->attendiScritture();
-        EXPECT_TRUE(QFileInfo::exists(copy));
-        dialogs.answerConfirm(Dialogs::Button::No);
-        window.chiudiDichiarazione(0);
-        EXPECT_FALSE(QFileInfo::exists(copy));
-        return 0;
-    });
+            // Changed again, then closed with "No": gone with the document.
+            typeCommittente(frame, QStringLiteral("Verdi"));
+            r->controlla();
+            r->attendiScritture();
+            EXPECT_TRUE(QFileInfo::exists(copy));
+            dialogs.answerConfirm(Dialogs::Button::No);
+            window.chiudiDichiarazione(0);
+            EXPECT_FALSE(QFileInfo::exists(copy));
+        },
+        [&](TFMainDico &window) {
+            window.execRecuperati = [&](TFDocumentiRecuperati &) { return ++offered, 0; };
+        });
     EXPECT_EQ(offered, 0);
     EXPECT_EQ(copiesIn(folder), QStringList()) << "an orderly end leaves no copy";
 }
@@ -140,15 +151,7 @@ class PauseCopies : public RipristinoTest, public ::testing::WithParamInterface<
 TEST_P(PauseCopies, TheLastTypingIsCopiedAtTheFirstPause)
 {
     const PauseCase &c = GetParam();
-    RunProgram(dialogs, userDir, [&](TFMainDico &window) {
-        window.show();
-        QApplication::processEvents();
-        Ripristino *r = window.ripristino();
-        EXPECT_NE(r, nullptr);
-        if (!r)
-            return 1;
-        TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
-        const QString copy = r->fileDi(frame);
+    withUntitledDocument([&](TFMainDico &, Ripristino *r, TFrameDico *frame, const QString &copy) {
         r->setAttese(0, 600000); // always idle; a long interval
         typeCommittente(frame, QStringLiteral("uno"));
         r->controlla();
@@ -165,7 +168,6 @@ TEST_P(PauseCopies, TheLastTypingIsCopiedAtTheFirstPause)
         r->controlla();
         r->attendiScritture();
         EXPECT_EQ(committenteInCopy(copy), QStringLiteral("due"));
-        return 0;
     });
 }
 
@@ -179,15 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PauseCopies,
 // the next change gets its copy at the next pause.
 TEST_F(RipristinoTest, AFailedCopyIsTriedAgainAtTheNextChange)
 {
-    RunProgram(dialogs, userDir, [&](TFMainDico &window) {
-        window.show();
-        QApplication::processEvents();
-        Ripristino *r = window.ripristino();
-        EXPECT_NE(r, nullptr);
-        if (!r)
-            return 1;
-        TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
-        const QString copy = r->fileDi(frame);
+    withUntitledDocument([&](TFMainDico &, Ripristino *r, TFrameDico *frame, const QString &copy) {
         r->setAttese(0, 600000);
         EXPECT_TRUE(QDir().mkpath(copy)); // in the way of the copy
         typeCommittente(frame, QStringLiteral("uno"));
@@ -199,7 +193,6 @@ TEST_F(RipristinoTest, AFailedCopyIsTriedAgainAtTheNextChange)
         r->controlla();
         r->attendiScritture();
         EXPECT_EQ(committenteInCopy(copy), QStringLiteral("due"));
-        return 0;
     });
 }
 
@@ -207,15 +200,7 @@ TEST_F(RipristinoTest, AFailedCopyIsTriedAgainAtTheNextChange)
 // the last copy or the last save.
 TEST_F(RipristinoTest, WorkWithoutAPauseIsCopiedOncePerInterval)
 {
-    RunProgram(dialogs, userDir, [&](TFMainDico &window) {
-        window.show();
-        QApplication::processEvents();
-        Ripristino *r = window.ripristino();
-        EXPECT_NE(r, nullptr);
-        if (!r)
-            return 1;
-        TFrameDico *frame = TFMainDico::FindFrame(window.Dichiarazioni, 0);
-        const QString copy = r->fileDi(frame);
+    withUntitledDocument([&](TFMainDico &, Ripristino *r, TFrameDico *frame, const QString &copy) {
         r->setAttese(600000, 0); // never idle; the interval over at once
         typeCommittente(frame, QStringLiteral("uno"));
         r->controlla();
@@ -229,7 +214,6 @@ TEST_F(RipristinoTest, WorkWithoutAPauseIsCopiedOncePerInterval)
         r->controlla();
         r->attendiScritture();
         EXPECT_FALSE(QFileInfo::exists(copy)) << "neither a pause nor an interval since the save";
-        return 0;
     });
 }
 
