@@ -177,11 +177,15 @@ void TFrameDico::cxGridDBCardView1CellDblClick()
             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 file.write(Dati->Link.field(QStringLiteral("Contenuto")).asBytes());
         }
-        if (FileOrDirExists(temp)) {
-            RunCommandAndWaitInEventLoop(FindAssociatedCommand(temp), ShowNormal);
+        const auto rimuovi = [temp, reservation] {
             QFile::remove(temp);
-        }
-        QFile::remove(reservation);
+            QFile::remove(reservation);
+        };
+        // The viewer stays open for as long as the user likes, and the
+        // program goes on meanwhile: the file goes when the viewer ends.
+        if (!FileOrDirExists(temp) ||
+            !StartWatched(FindAssociatedCommand(temp), ShowNormal, rimuovi))
+            rimuovi();
     });
 }
 

@@ -78,8 +78,9 @@ void TFrameDico::FileStampaExecute()
         dialogs_.information(accorciati);
 
     // Without a viewer for PDF files the result simply stays in the
-    // temporary folder.
-    RunCommandAndWaitInEventLoop(FindAssociatedCommand(esito.pdf), ShowNormal);
+    // temporary folder. The viewer is not waited for: the user goes on with
+    // the program while the print is shown.
+    StartWatched(FindAssociatedCommand(esito.pdf), ShowNormal, {});
 }
 
 } // namespace vx9

@@ -339,6 +339,76 @@ bool waitForCommand(const QStringList &command, int showMode)
 
 } // namespace
 
+namespace {
+
+// Watches one started program from the event loop and tells when it ends.
+class ProgramWatch : public QObject
+{
+public:
+    ProgramWatch(pid_t pid, std::function<void()> ended)
+        : QObject(QCoreApplication::instance()), pid_(pid), ended_(std::move(ended))
+    {
+        const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+        if (pidfd >= 0) {
+            pidfd_ = pidfd;
+            notifier_ = new QSocketNotifier(pidfd, QSocketNotifier::Read, this);
+            connect(notifier_, &QSocketNotifier::activated, this, &ProgramWatch::end);
+        } else {
+            // Kernels without process descriptors: a look now and then.
+            auto *poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [this] {
+                siginfo_t info{};
+                if (::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                    info.si_pid == pid_)
+                    end();
+            });
+            poll->start(250);
+        }
+    }
+    ~ProgramWatch() override
+    {
+        if (pidfd_ >= 0)
+            ::close(pidfd_);
+    }
+
+private:
+    void end()
+    {
+        if (done_)
+            return;
+        done_ = true;
+        if (notifier_)
+            notifier_->setEnabled(false);
+        reap(pid_);
+        if (ended_)
+            ended_();
+        deleteLater();
+    }
+
+    pid_t pid_;
+    std::function<void()> ended_;
+    int pidfd_ = -1;
+    QSocketNotifier *notifier_ = nullptr;
+    bool done_ = false;
+};
+
+} // namespace
+
+bool StartWatched(const QStringList &command, int showMode, std::function<void()> ended)
+{
+    const pid_t pid = spawnCommand(command, showMode);
+    if (pid < 0)
+        return false;
+    if (!QCoreApplication::instance()) {
+        reap(pid);
+        if (ended)
+            ended();
+        return true;
+    }
+    new ProgramWatch(pid, std::move(ended));
+    return true;
+}
+
 bool RunAndWait(const QString &program, const QString &arguments, int showMode)
 {
     const pid_t pid = spawnCommand(commandOf(program, arguments), showMode);
@@ -351,11 +421,6 @@ bool RunAndWait(const QString &program, const QString &arguments, int showMode)
 bool RunAndWaitInEventLoop(const QString &program, const QString &arguments, int showMode)
 {
     return waitForCommand(commandOf(program, arguments), showMode);
-}
-
-bool RunCommandAndWaitInEventLoop(const QStringList &command, int showMode)
-{
-    return waitForCommand(command, showMode);
 }
 
 RunOutcome RunAndWaitAtMost(const QString &program, const QString &arguments, int showMode,

@@ -36,9 +36,13 @@ bool RunAndWait(const QString &program, const QString &arguments, int showMode);
 // as RunAndWait does.
 bool RunAndWaitInEventLoop(const QString &program, const QString &arguments, int showMode);
 
-// RunAndWaitInEventLoop for a command already split into the program and
-// its arguments, as FindAssociatedCommand gives it.
-bool RunCommandAndWaitInEventLoop(const QStringList &command, int showMode);
+// Starts a command, as FindAssociatedCommand gives it, and returns at once:
+// the program goes on with the user while it runs (a viewer that the user
+// keeps open for as long as they like is never waited for). `ended` is
+// called from the event loop once the program has ended, or at once when
+// there is no application object. False, and `ended` never called, when the
+// program cannot be started.
+bool StartWatched(const QStringList &command, int showMode, std::function<void()> ended);
 
 enum class RunOutcome { NotStarted, Ended, TimedOut };
 

@@ -1,10 +1,12 @@
 #include "FrameFixture.h"
 
+#include "editor/GuardedTabWidget.h"
 #include "editor/Pagelink.h"
 #include "platform/Folders.h"
 #include "support/EnvGuard.h"
 #include "util/Util.h"
 #include "widgets/DataCardView.h"
+#include "widgets/DataEdits.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <QUrl>
 
@@ -376,7 +379,46 @@ protected:
     {
         return QDir(GetTempDir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
+
+    // The program does not wait for the viewer: the attachment's file goes
+    // once the viewer has ended.
+    bool viewerEnded()
+    {
+        return QTest::qWaitFor([this] { return tempFiles().isEmpty(); }, 20000);
+    }
 };
+
+// The user goes on with the program while the viewer shows an attachment,
+// for as long as it stays open; the file goes when the viewer is closed.
+TEST_F(LinkViewer, TheProgramGoesOnWhileTheViewerIsOpen)
+{
+    const QString open = home.filePath("viewer-open");
+    const QString close = home.filePath("viewer-close");
+    // A viewer that stays until the user closes it (at most 20 s here).
+    const QString viewer = writeScript(home.filePath("viewer"),
+                                       "cat \"$1\" > '" + seenContent.toUtf8() + "'\n: > '" +
+                                           open.toUtf8() + "'\nfor i in $(seq 200); do [ -e '" +
+                                           close.toUtf8() + "' ] && exit 0; sleep 0.1; done\n");
+    writeFile(home.path() + "/data/applications/vx9-viewer.desktop",
+              "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer.toUtf8() + " %f\n");
+    addRow(QByteArray("%PDF-1.4 allegato"));
+    doubleClick(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(open); }, 20000));
+    EXPECT_FALSE(QFileInfo::exists(close)) << "the double click waited for the viewer to end";
+    EXPECT_FALSE(tempFiles().isEmpty()) << "the viewer still reads the file";
+
+    // Meanwhile the user types on the cover.
+    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kFrontespizio);
+    auto *nominativo = frame->findChild<DataLineEdit *>(QStringLiteral("edCommittente"));
+    ASSERT_NE(nominativo, nullptr);
+    nominativo->setFocus();
+    QTest::keyClicks(nominativo, QStringLiteral("Rossi"));
+    EXPECT_EQ(nominativo->text(), QStringLiteral("Rossi"));
+
+    writeFile(close, "");
+    EXPECT_TRUE(viewerEnded());
+    EXPECT_EQ(readFile(seenContent), QByteArray("%PDF-1.4 allegato"));
+}
 
 TEST_F(LinkViewer, ACardOpensItsFileInTheViewerThatIsThenRemoved)
 {
@@ -387,6 +429,7 @@ TEST_F(LinkViewer, ACardOpensItsFileInTheViewerThatIsThenRemoved)
     for (const QByteArray &expected : {pdf, QByteArray()}) {
         QFile::remove(seenPath);
         doubleClick(expected.isEmpty() ? 2 : 1);
+        ASSERT_TRUE(viewerEnded());
         const QString seen = QString::fromUtf8(readFile(seenPath));
         EXPECT_EQ(QFileInfo(seen).absolutePath(), GetTempDir());
         EXPECT_TRUE(seen.endsWith(".pdf")) << qPrintable(seen);
@@ -409,6 +452,7 @@ TEST_F(LinkViewer, AWrapperEntryOpensTheFileAndNeverRunsIt)
     const QByteArray script = "touch '" + ran.toUtf8() + "'\n";
     addRow(script);
     doubleClick(0);
+    ASSERT_TRUE(viewerEnded());
     EXPECT_EQ(readFile(seenContent), script);
     EXPECT_FALSE(QFileInfo::exists(ran)) << "the attachment was run";
     EXPECT_EQ(tempFiles(), QStringList());

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,8 +85,11 @@ protected:
                                   "filetype) echo application/pdf ;;\n"
                                   "default) echo vx9-viewer.desktop ;;\n"
                                   "esac\n");
+        // Noted whole or not at all: the program does not wait for its viewer.
         const QString viewer =
-            script(home.filePath("viewer"), "printf '%s' \"$1\" > '" + seenPath.toUtf8() + "'\n");
+            script(home.filePath("viewer"), "printf '%s' \"$1\" > '" + seenPath.toUtf8() +
+                                                ".part' && mv '" + seenPath.toUtf8() + ".part' '" +
+                                                seenPath.toUtf8() + "'\n");
         writeFile(home.path() + "/data/applications/vx9-viewer.desktop",
                   "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer.toUtf8() +
                       " %f\n");
@@ -103,6 +107,12 @@ protected:
         typeIntoCover("DichiarazioneDiConformita", true);
         frame->DSDico.edit();
         frame->DSDico.post();
+    }
+
+    // The viewer has been started with the print, and has noted it.
+    bool viewerShown()
+    {
+        return QTest::qWaitFor([this] { return QFileInfo::exists(seenPath); }, 20000);
     }
 
     static QString script(const QString &path, const QByteArray &body)
@@ -137,6 +147,7 @@ TEST_F(FileStampa, PrintsThePendingEditAndShowsTheResult)
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     EXPECT_FALSE(frame->Dati->TArticoliNota.isEditing());
     EXPECT_EQ(frame->Dati->TArticoliNota.recordCount(), 1);
+    EXPECT_TRUE(viewerShown());
     EXPECT_EQ(QString::fromUtf8(readFile(seenPath)), result());
     const PdfReadBack back = readPdf(result());
     EXPECT_EQ(back.titlesAtDepth(0), (QStringList{"Copia dichiarazione per Ditta installatrice",
@@ -181,6 +192,7 @@ TEST_F(FileStampa, AnUnreadableAttachmentIsNamedAndTheRestShown)
     EXPECT_TRUE(dialogs.informations[0].contains("\"ROTTO.PDF\""))
         << dialogs.informations[0].toStdString();
     EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(viewerShown());
     EXPECT_EQ(QString::fromUtf8(readFile(seenPath)), result());
     EXPECT_EQ(readPdf(result()).titlesAtDepth(0), QStringList{"Copia dichiarazione"});
 }
@@ -218,6 +230,7 @@ TEST_F(FileStampa, ThePrintRunsApartWhileTheWindowGoesOn)
 
     EXPECT_TRUE(ticked);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_TRUE(viewerShown());
     EXPECT_EQ(QString::fromUtf8(readFile(seenPath)), result());
     EXPECT_EQ(readPdf(result()).titlesAtDepth(0), QStringList{"Copia dichiarazione per Comune"});
     EXPECT_EQ(progress.titolo, QStringLiteral("Stampa..."));
@@ -276,6 +289,7 @@ TEST_F(FileStampa, APrintProgramThatCrashesOrHangsIsReportedAndTheWindowGoesOn)
     dialogs.errors.clear();
     frame->FileStampa->trigger();
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_TRUE(viewerShown());
     EXPECT_EQ(QString::fromUtf8(readFile(seenPath)), result());
 }
 
