@@ -548,16 +548,22 @@ void ReadCsvIntoTable(const QByteArray &csv, MemTable &table)
     // Columns: -1 for a column read past.
     QVector<int> columns;
     if (haveHeader) {
-        // The first field of each display name, without regard to case.
-        QHash<QString, int> byDisplayName;
+        // The fields of each display name, without regard to case, in
+        // their order: two fields may share a label, and the writer gives
+        // each its column, so the n-th column of a name is the n-th field
+        // of it (a column more than the fields is read past).
+        QHash<QString, QVector<int>> byDisplayName;
         byDisplayName.reserve(table.fieldCount());
-        for (int i = table.fieldCount() - 1; i >= 0; --i)
-            byDisplayName[table.fields()[i].displayName().toCaseFolded()] = i;
+        for (int i = 0; i < table.fieldCount(); ++i)
+            byDisplayName[table.fields()[i].displayName().toCaseFolded()] << i;
+        QHash<QString, int> seen;
         qsizetype pos = 0;
         while (pos < header.size()) {
             bool isNull;
-            const QString name = nextValue(header, pos, isNull);
-            int found = byDisplayName.value(name.toCaseFolded(), -1);
+            const QString name = nextValue(header, pos, isNull).toCaseFolded();
+            const QVector<int> fields = byDisplayName.value(name);
+            const int n = seen[name]++;
+            int found = n < fields.size() ? fields[n] : -1;
             if (found >= 0 && table.fields()[found].kind != FieldKind::Data)
                 found = -1;
             columns << found;

@@ -246,6 +246,40 @@ TEST(CsvFormat, HeaderMatchesFieldsRegardlessOfCaseAndSkipsUnknownColumns)
     EXPECT_TRUE(t.field("B").asBoolean());
 }
 
+// Two fields with one display label each get their column, read back into
+// the same field they were written from.
+TEST(CsvFormat, FieldsSharingALabelReadBackTheirOwnColumns)
+{
+    const QByteArray text = "\"@@FILE VERSION@@\",\"251\"\r\n"
+                            "\"@@TABLEDEF START@@\"\r\n"
+                            "\"A=String,10,\"\"Etichetta\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+                            "\"N=Integer,0,\"\"N\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+                            "\"R=String,10,\"\"Etichetta\"\",\"\"\"\",10,Data,\"\"\"\"\"\r\n"
+                            "\"@@INDEXDEF START@@\"\r\n"
+                            "\"@@INDEXDEF END@@\"\r\n"
+                            "\"@@TABLEDEF END@@\"\r\n"
+                            "\"Etichetta\",\"N\",\"Etichetta\",\"etichetta\",\r\n"
+                            "\"primo\",\"7\",,\"oltre\",\r\n"
+                            "\"uno\",,\"due\",,\r\n";
+    MemTable t;
+    ReadCsvIntoTable(text, t);
+    ASSERT_EQ(t.recordCount(), 2);
+    t.first();
+    EXPECT_EQ(t.field("A").asString(), QStringLiteral("primo"));
+    EXPECT_TRUE(t.field("R").isNull()) << "a third column of the label is read past";
+    t.next();
+    EXPECT_EQ(t.field("A").asString(), QStringLiteral("uno"));
+    EXPECT_EQ(t.field("R").asString(), QStringLiteral("due"));
+
+    MemTable back;
+    ReadCsvIntoTable(WriteTableAsCsv(t), back);
+    ASSERT_EQ(back.recordCount(), 2);
+    back.first();
+    EXPECT_EQ(back.field("A").asString(), QStringLiteral("primo"));
+    back.next();
+    EXPECT_EQ(back.field("R").asString(), QStringLiteral("due"));
+}
+
 TEST(CsvFormat, LineEndsAndBlankLines)
 {
     // LF CR is one line end too; a blank line inside the data is skipped;
