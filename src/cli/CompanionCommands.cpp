@@ -1,4 +1,7 @@
-#include "cli/CompanionCommands.h"
+// vx9dico-tool recupera and companion: the two ends of the link with the
+// companion program, the second a stand-in for trying the first.
+
+#include "cli/Commands.h"
 #include "cli/OpenDocument.h"
 #include "cli/ToolOutput.h"
 #include "util/BoundedFile.h"
@@ -39,12 +42,6 @@ namespace {
 
 constexpr int kDefaultWaitMs = 30000;
 
-const char kRecuperaUsage[] = "Uso: vx9dico-tool recupera FILE.DCX --tipo N -o OUT.DCX\n"
-                              "  N: 1 frontespizio, 2 elenco dei materiali, 3 dichiarazione\n";
-const char kCompanionUsage[] =
-    "Uso: vx9dico-tool companion [--frontespizio F.csv] [--materiali M.csv] "
-    "[--dichiarazione D.csv]\n";
-
 using vx9::cli::print;
 
 void say(const QString &line)
@@ -56,11 +53,6 @@ int fail(const QString &why)
 {
     print(stderr, "vx9dico-tool: " + why.toUtf8() + '\n');
     return 1;
-}
-
-int usage(const QString &why, const char *text)
-{
-    return cli::usageError(why, text);
 }
 
 int waitMs()
@@ -114,31 +106,27 @@ bool quitOnStopSignals()
     return true;
 }
 
-} // namespace
-
-int runRecupera(const QStringList &args)
+QString checkKind(const QString &n)
 {
-    QString in, out;
-    quint32 kind = 0;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--tipo") && hasValue && kind == 0) {
-            const QString &n = args[++i];
-            if (n == u"1" || n == u"2" || n == u"3")
-                kind = n.toUInt();
-            else
-                return usage(QStringLiteral("--tipo vuole 1, 2 o 3"), kRecuperaUsage);
-        } else if (a == QLatin1String("-o") && hasValue && out.isEmpty()) {
-            out = args[++i];
-        } else if (!a.startsWith(u'-') && in.isEmpty()) {
-            in = a;
-        } else {
-            return usage(QStringLiteral("argomento non valido: %1").arg(a), kRecuperaUsage);
-        }
-    }
-    if (in.isEmpty() || out.isEmpty() || kind == 0)
-        return usage(QStringLiteral("recupera vuole il documento, --tipo e -o"), kRecuperaUsage);
+    return n == u"1" || n == u"2" || n == u"3" ? QString()
+                                               : QStringLiteral("--tipo vuole 1, 2 o 3");
+}
+
+// `vx9dico-tool recupera FILE.DCX --tipo N -o OUT.DCX`: loads the document as
+// "Apri" does, asks the running companion program for the data of kind N
+// (1 cover, 2 materials list, 3 declaration) as a document frame does, applies
+// the reply with the frame's rules and saves the result to OUT.DCX. Exit 1
+// with the reason on standard error, nothing written, when the document
+// cannot be read, the companion is not running, no reply comes in time or
+// the reply cannot be applied; 2 for wrong arguments.
+//
+// The wait for the companion is 30 s; the environment variable
+// VX9_RECUPERA_ATTESA_MS (milliseconds) shortens it, for tests.
+int runRecupera(const cli::Arguments &args)
+{
+    const QString &in = args.words[0];
+    const QString out = args.value(QStringLiteral("-o"));
+    const quint32 kind = args.value(QStringLiteral("--tipo")).toUInt();
 
     cli::OpenDocument open;
     if (!open.readTelling(in))
@@ -179,21 +167,23 @@ int runRecupera(const QStringList &args)
     return 0;
 }
 
-int runCompanion(const QStringList &args)
+// `vx9dico-tool companion [--frontespizio F.csv] [--materiali M.csv]
+// [--dichiarazione D.csv]`: a stand-in for the companion program. Opens a
+// window on the message bus, records it in the instance file "Istanza.txt"
+// (never over the file of a companion that answers) and answers each request
+// of a kind it has a file for with that file's text, from inside the handler
+// of the request. Prints one line per request; on SIGINT or SIGTERM it closes
+// its window and removes its instance file. Exit 1 when it cannot start, 2
+// for wrong arguments.
+int runCompanion(const cli::Arguments &args)
 {
     const std::pair<const char *, quint32> options[] = {{"--frontespizio", kVX9Frontespizio},
                                                         {"--materiali", kVX9Materiali},
                                                         {"--dichiarazione", kVX9Dichiarazione}};
     QHash<quint32, QString> files;
-    for (int i = 0; i < args.size(); ++i) {
-        quint32 kind = 0;
-        for (const auto &[name, k] : options)
-            if (args[i] == QLatin1String(name))
-                kind = k;
-        if (kind == 0 || i + 1 >= args.size() || files.contains(kind))
-            return usage(QStringLiteral("argomento non valido: %1").arg(args[i]), kCompanionUsage);
-        files.insert(kind, args[++i]);
-    }
+    for (const auto &[name, kind] : options)
+        if (args.isSet(QLatin1String(name)))
+            files.insert(kind, args.value(QLatin1String(name)));
     QHash<quint32, QByteArray> replies;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         QString reason;
@@ -248,5 +238,61 @@ int runCompanion(const QStringList &args)
     say(QStringLiteral("VX9 chiuso"));
     return 0;
 }
+
+} // namespace
+
+namespace cli {
+
+const Command &recuperaCommand()
+{
+    static const Command command{
+        .name = "recupera",
+        .synopsis = "FILE.DCX --tipo N -o OUT.DCX",
+        .description = {"chiede a VX9 in esecuzione i dati di tipo N (1 frontespizio,",
+                        "2 materiali, 3 dichiarazione), li applica come il comando",
+                        "Recupera da VX9 e salva in OUT.DCX (attesa: 30 s, o i",
+                        "millisecondi di VX9_RECUPERA_ATTESA_MS)"},
+        .arguments = 1,
+        .options = {{.name = "--tipo",
+                     .takesValue = true,
+                     .missing = "recupera vuole il documento, --tipo e -o",
+                     .check = checkKind},
+                    {.name = "-o",
+                     .takesValue = true,
+                     .missing = "recupera vuole il documento, --tipo e -o"}},
+        .texts = {.unknownOption = "argomento non valido: %1",
+                  .missingValue = "argomento non valido: %1",
+                  .repeated = "argomento non valido: %1",
+                  .extra = "argomento non valido: %1",
+                  .missing = "recupera vuole il documento, --tipo e -o"},
+        .note = "  N: 1 frontespizio, 2 elenco dei materiali, 3 dichiarazione",
+        .loneDashIsArgument = false,
+        .run = runRecupera,
+    };
+    return command;
+}
+
+const Command &companionCommand()
+{
+    static const Command command{
+        .name = "companion",
+        .synopsis = "[--frontespizio F.csv] [--materiali M.csv] [--dichiarazione D.csv]",
+        .description = {"fa le veci di VX9: risponde alle richieste con i file dati",
+                        "fino a SIGINT o SIGTERM"},
+        .arguments = 0,
+        .options = {{.name = "--frontespizio", .takesValue = true},
+                    {.name = "--materiali", .takesValue = true},
+                    {.name = "--dichiarazione", .takesValue = true}},
+        .texts = {.unknownOption = "argomento non valido: %1",
+                  .missingValue = "argomento non valido: %1",
+                  .repeated = "argomento non valido: %1",
+                  .extra = "argomento non valido: %1",
+                  .missing = ""},
+        .run = runCompanion,
+    };
+    return command;
+}
+
+} // namespace cli
 
 } // namespace vx9

@@ -1,4 +1,7 @@
-#include "cli/RefdataCommands.h"
+// vx9dico-tool refdata and csv: the reference data and the exchange texts
+// of the companion program as JSON.
+
+#include "cli/Commands.h"
 #include "cli/ToolOutput.h"
 #include "util/BoundedFile.h"
 
@@ -22,18 +25,11 @@ namespace {
 
 using vx9::cli::print;
 
-int usage(const char *text)
+// `vx9dico-tool refdata`: the three reference tables as a new document loads
+// them from the program folder, as JSON {"tables": {...}, "messages": [...]}.
+// Exit 0, or 1 when loading reported an error (the JSON is printed anyway).
+int runRefdata(const cli::Arguments &)
 {
-    print(stderr, QByteArray("vx9dico-tool: ") + text + "\n");
-    return 2;
-}
-
-} // namespace
-
-int runRefdata(const QStringList &args)
-{
-    if (!args.isEmpty())
-        return usage("refdata non vuole argomenti");
     CollectingDialogs messages;
     TDati dati(&messages);
     QJsonObject tables;
@@ -46,16 +42,18 @@ int runRefdata(const QStringList &args)
     return messages.messages.isEmpty() ? 0 : 1;
 }
 
-int runCsv(const QStringList &args)
+// `vx9dico-tool csv FILE`: reads a CSV exchange text into a fresh table and
+// prints it as JSON {"fields": [...], "rows": [...]}. Exit 1 with the
+// reader's message on standard error when the text cannot be read.
+int runCsv(const cli::Arguments &args)
 {
-    if (args.size() != 1)
-        return usage("csv vuole un file");
+    const QString &file = args.words[0];
     QString reason;
-    const std::optional<QByteArray> bytes = ReadBoundedFile(args.first(), bound::kText, &reason);
+    const std::optional<QByteArray> bytes = ReadBoundedFile(file, bound::kText, &reason);
     if (!bytes) {
-        print(stderr, QStringLiteral("Impossibile leggere il file \"%1\": %2\n")
-                          .arg(args.first(), reason)
-                          .toUtf8());
+        print(
+            stderr,
+            QStringLiteral("Impossibile leggere il file \"%1\": %2\n").arg(file, reason).toUtf8());
         return 1;
     }
     MemTable table(QStringLiteral("CSV"));
@@ -68,5 +66,49 @@ int runCsv(const QStringList &args)
     print(stdout, QJsonDocument(tableToJson(table)).toJson(QJsonDocument::Indented));
     return 0;
 }
+
+} // namespace
+
+namespace cli {
+
+const Command &refdataCommand()
+{
+    static const Command command{
+        .name = "refdata",
+        .synopsis = "",
+        .description = {"i dati di riferimento del programma in JSON"},
+        .arguments = 0,
+        .options = {},
+        .texts = {.unknownOption = "",
+                  .missingValue = "",
+                  .repeated = "",
+                  .extra = "refdata non vuole argomenti",
+                  .missing = ""},
+        .showsAllCommands = true,
+        .run = runRefdata,
+    };
+    return command;
+}
+
+const Command &csvCommand()
+{
+    static const Command command{
+        .name = "csv",
+        .synopsis = "FILE",
+        .description = {"legge un testo di scambio CSV e lo scrive in JSON"},
+        .arguments = 1,
+        .options = {},
+        .texts = {.unknownOption = "",
+                  .missingValue = "",
+                  .repeated = "",
+                  .extra = "csv vuole un file",
+                  .missing = "csv vuole un file"},
+        .showsAllCommands = true,
+        .run = runCsv,
+    };
+    return command;
+}
+
+} // namespace cli
 
 } // namespace vx9
