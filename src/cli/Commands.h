@@ -2,9 +2,8 @@
 
 #include "cli/Command.h"
 
-// The commands of vx9dico-tool, one file each (cli/<Name>Command.cpp, the
-// companion's two in CompanionCommands.cpp, the reference data's two in
-// RefdataCommands.cpp); commands() lists them.
+// The commands of vx9dico-tool, one file each (cli/<Name>Command.cpp);
+// commands() lists them.
 namespace vx9::cli {
 
 const Command &dumpCommand();

@@ -1,46 +1,24 @@
-// vx9dico-tool refdata and csv: the reference data and the exchange texts
-// of the companion program as JSON.
+// vx9dico-tool csv: an exchange text of the companion program as JSON.
 
 #include "cli/Commands.h"
-#include "cli/ToolOutput.h"
-#include "util/BoundedFile.h"
-
 #include "cli/JsonTable.h"
-#include "document/TDati.h"
+#include "cli/ToolOutput.h"
+
 #include "memtable/CsvFormat.h"
 #include "memtable/MemTable.h"
-#include "util/Dialogs.h"
+#include "util/BoundedFile.h"
 #include "util/Error.h"
-#include "util/SystemError.h"
 
-#include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <optional>
 
 namespace vx9 {
 
 namespace {
 
 using vx9::cli::print;
-
-// `vx9dico-tool refdata`: the three reference tables as a new document loads
-// them from the program folder, as JSON {"tables": {...}, "messages": [...]}.
-// Exit 0, or 1 when loading reported an error (the JSON is printed anyway).
-int runRefdata(const cli::Arguments &)
-{
-    CollectingDialogs messages;
-    TDati dati(&messages);
-    QJsonObject tables;
-    for (MemTable *t : {&dati.Norme, &dati.Relazioni, &dati.Generi})
-        tables.insert(t->name(), tableToJson(*t));
-    const QJsonObject out{
-        {QStringLiteral("tables"), tables},
-        {QStringLiteral("messages"), QJsonArray::fromStringList(messages.messages)}};
-    print(stdout, QJsonDocument(out).toJson(QJsonDocument::Indented));
-    return messages.messages.isEmpty() ? 0 : 1;
-}
 
 // `vx9dico-tool csv FILE`: reads a CSV exchange text into a fresh table and
 // prints it as JSON {"fields": [...], "rows": [...]}. Exit 1 with the
@@ -70,25 +48,6 @@ int runCsv(const cli::Arguments &args)
 } // namespace
 
 namespace cli {
-
-const Command &refdataCommand()
-{
-    static const Command command{
-        .name = "refdata",
-        .synopsis = "",
-        .description = {"i dati di riferimento del programma in JSON"},
-        .arguments = 0,
-        .options = {},
-        .texts = {.unknownOption = "",
-                  .missingValue = "",
-                  .repeated = "",
-                  .extra = "refdata non vuole argomenti",
-                  .missing = ""},
-        .showsAllCommands = true,
-        .run = runRefdata,
-    };
-    return command;
-}
 
 const Command &csvCommand()
 {
