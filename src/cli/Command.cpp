@@ -52,6 +52,23 @@ const Option *findOption(const Command &c, const QString &name)
 
 } // namespace
 
+Command filesCommand(const char *name, const char *synopsis, std::vector<const char *> description,
+                     int files, const char *wrong, int (*run)(const Arguments &))
+{
+    return Command{.name = name,
+                   .synopsis = synopsis,
+                   .description = std::move(description),
+                   .arguments = files,
+                   .options = {},
+                   .texts = {.unknownOption = "",
+                             .missingValue = "",
+                             .repeated = "",
+                             .extra = wrong,
+                             .missing = wrong},
+                   .showsAllCommands = true,
+                   .run = run};
+}
+
 const std::vector<const Command *> &commands()
 {
     static const std::vector<const Command *> all{

@@ -63,6 +63,11 @@ struct Command
     int (*run)(const Arguments &args) = nullptr;
 };
 
+// A command that takes only files: every word is one, and a wrong count is
+// told with `wrong` and the whole use of the tool.
+Command filesCommand(const char *name, const char *synopsis, std::vector<const char *> description,
+                     int files, const char *wrong, int (*run)(const Arguments &));
+
 // Every command, in the order the help lists them.
 const std::vector<const Command *> &commands();
 const Command *findCommand(const QString &name);

@@ -120,20 +120,10 @@ namespace cli {
 
 const Command &composeCommand()
 {
-    static const Command command{
-        .name = "compose",
-        .synopsis = "SORGENTE.json OUT.DCX",
-        .description = {"compone un documento da una descrizione JSON e lo salva"},
-        .arguments = 2,
-        .options = {},
-        .texts = {.unknownOption = "",
-                  .missingValue = "",
-                  .repeated = "",
-                  .extra = "compose vuole la descrizione JSON e il file da scrivere",
-                  .missing = "compose vuole la descrizione JSON e il file da scrivere"},
-        .showsAllCommands = true,
-        .run = runCompose,
-    };
+    static const Command command =
+        filesCommand("compose", "SORGENTE.json OUT.DCX",
+                     {"compone un documento da una descrizione JSON e lo salva"}, 2,
+                     "compose vuole la descrizione JSON e il file da scrivere", runCompose);
     return command;
 }
 

@@ -51,20 +51,9 @@ namespace cli {
 
 const Command &csvCommand()
 {
-    static const Command command{
-        .name = "csv",
-        .synopsis = "FILE",
-        .description = {"legge un testo di scambio CSV e lo scrive in JSON"},
-        .arguments = 1,
-        .options = {},
-        .texts = {.unknownOption = "",
-                  .missingValue = "",
-                  .repeated = "",
-                  .extra = "csv vuole un file",
-                  .missing = "csv vuole un file"},
-        .showsAllCommands = true,
-        .run = runCsv,
-    };
+    static const Command command =
+        filesCommand("csv", "FILE", {"legge un testo di scambio CSV e lo scrive in JSON"}, 1,
+                     "csv vuole un file", runCsv);
     return command;
 }
 

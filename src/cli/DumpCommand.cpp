@@ -41,21 +41,10 @@ int dump(const Arguments &args)
 
 const Command &dumpCommand()
 {
-    static const Command command{
-        .name = "dump",
-        .synopsis = "FILE.DCX",
-        .description = {"carica il documento come il comando Apri e lo scrive",
-                        "in JSON sull'uscita standard"},
-        .arguments = 1,
-        .options = {},
-        .texts = {.unknownOption = "",
-                  .missingValue = "",
-                  .repeated = "",
-                  .extra = "dump vuole un file",
-                  .missing = "dump vuole un file"},
-        .showsAllCommands = true,
-        .run = dump,
-    };
+    static const Command command = filesCommand(
+        "dump", "FILE.DCX",
+        {"carica il documento come il comando Apri e lo scrive", "in JSON sull'uscita standard"}, 1,
+        "dump vuole un file", dump);
     return command;
 }
 

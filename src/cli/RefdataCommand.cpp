@@ -42,20 +42,9 @@ namespace cli {
 
 const Command &refdataCommand()
 {
-    static const Command command{
-        .name = "refdata",
-        .synopsis = "",
-        .description = {"i dati di riferimento del programma in JSON"},
-        .arguments = 0,
-        .options = {},
-        .texts = {.unknownOption = "",
-                  .missingValue = "",
-                  .repeated = "",
-                  .extra = "refdata non vuole argomenti",
-                  .missing = ""},
-        .showsAllCommands = true,
-        .run = runRefdata,
-    };
+    static const Command command =
+        filesCommand("refdata", "", {"i dati di riferimento del programma in JSON"}, 0,
+                     "refdata non vuole argomenti", runRefdata);
     return command;
 }
 

@@ -33,21 +33,10 @@ int resave(const Arguments &args)
 
 const Command &resaveCommand()
 {
-    static const Command command{
-        .name = "resave",
-        .synopsis = "IN.DCX OUT.DCX",
-        .description = {"carica IN.DCX come il comando Apri e lo salva in",
-                        "OUT.DCX come il comando Salva"},
-        .arguments = 2,
-        .options = {},
-        .texts = {.unknownOption = "",
-                  .missingValue = "",
-                  .repeated = "",
-                  .extra = "resave vuole il file da leggere e quello da scrivere",
-                  .missing = "resave vuole il file da leggere e quello da scrivere"},
-        .showsAllCommands = true,
-        .run = resave,
-    };
+    static const Command command = filesCommand(
+        "resave", "IN.DCX OUT.DCX",
+        {"carica IN.DCX come il comando Apri e lo salva in", "OUT.DCX come il comando Salva"}, 2,
+        "resave vuole il file da leggere e quello da scrivere", resave);
     return command;
 }
 
