@@ -80,7 +80,10 @@ QByteArray commandHelp(const Command &command);
 QByteArray usageOnError(const Command &command);
 
 // Reads the arguments after the command's name; empty when they are good,
-// else why they are not.
+// else why they are not. The words are read in order and the first wrong one
+// is told, in the command's own texts: installers' scripts read these
+// messages and exit codes, which QCommandLineParser's English texts and its
+// own rules for repeated or unknown options would change.
 QString parseArguments(const Command &command, const QStringList &words, Arguments &out);
 
 // Parses and runs the command, or reports the wrong arguments (exit 2).

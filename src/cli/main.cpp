@@ -25,11 +25,6 @@ bool asksForHelp(int argc, char **argv)
     return false;
 }
 
-int usageError(const QString &why)
-{
-    return cli::usageError(why, cli::toolUsage());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -49,12 +44,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
-        return usageError(QStringLiteral("manca il comando"));
+        return cli::usageError(QStringLiteral("manca il comando"), cli::toolUsage());
     if (command)
         return cli::runCommand(*command, args.mid(1));
     if (isHelp(argv[1])) {
         cli::print(stdout, cli::toolUsage());
         return 0;
     }
-    return usageError(QStringLiteral("comando sconosciuto: %1").arg(args.first()));
+    return cli::usageError(QStringLiteral("comando sconosciuto: %1").arg(args.first()),
+                           cli::toolUsage());
 }
