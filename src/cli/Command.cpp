@@ -122,7 +122,7 @@ QString parseArguments(const Command &c, const QStringList &words, Arguments &ou
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString &w = words[i];
         const bool looksLikeOption =
-            !c.options.empty() && w.startsWith(u'-') && (w.size() > 1 || !c.loneDashIsArgument);
+            hasOptions && w.startsWith(u'-') && (w.size() > 1 || !c.loneDashIsArgument);
         if (!looksLikeOption) {
             // With options, an empty word leaves its place to the next.
             if (hasOptions && !out.words.isEmpty() && out.words.last().isEmpty()) {
