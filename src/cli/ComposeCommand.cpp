@@ -1,4 +1,8 @@
-#include "cli/ComposeCommand.h"
+// vx9dico-tool compose SOURCE.json OUT.DCX: builds a document from a readable
+// description, entering every row through the record rules as a user would,
+// and saves it as the program does. Used to regenerate the sample documents.
+
+#include "cli/Commands.h"
 
 #include "cli/OpenDocument.h"
 
@@ -72,14 +76,9 @@ void fillTable(MemTable &table, const QJsonArray &rows, const QDir &base)
     }
 }
 
-} // namespace
-
-int runCompose(const QStringList &args)
+int runCompose(const cli::Arguments &arguments)
 {
-    if (args.size() != 2)
-        return cli::usageError(
-            QStringLiteral("compose vuole la descrizione JSON e il file da scrivere"),
-            "Uso: vx9dico-tool compose SORGENTE.json USCITA.DCX\n");
+    const QStringList &args = arguments.words;
     try {
         const QString source = QFileInfo(args[0]).absoluteFilePath();
         QJsonParseError parseError;
@@ -114,5 +113,20 @@ int runCompose(const QStringList &args)
         return 1;
     }
 }
+
+} // namespace
+
+namespace cli {
+
+const Command &composeCommand()
+{
+    static const Command command =
+        filesCommand("compose", "SORGENTE.json OUT.DCX",
+                     {"compone un documento da una descrizione JSON e lo salva"}, 2,
+                     "compose vuole la descrizione JSON e il file da scrivere", runCompose);
+    return command;
+}
+
+} // namespace cli
 
 } // namespace vx9

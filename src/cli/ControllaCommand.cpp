@@ -1,6 +1,4 @@
-#include "cli/ControllaCommand.h"
-
-#include "cli/GuiTool.h"
+#include "cli/Commands.h"
 #include "cli/OpenDocument.h"
 #include "cli/ToolOutput.h"
 
@@ -17,8 +15,6 @@ namespace {
 
 constexpr int kNotChecked = 1;
 constexpr int kHasErrors = 3;
-
-const char kUsage[] = "Uso: vx9dico-tool controlla FILE.DCX [--json]\n";
 
 using cli::tell;
 
@@ -70,55 +66,68 @@ QString conteggio(int n, const char *uno, const char *tanti)
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? uno : tanti));
 }
 
+// vx9dico-tool controlla FILE.DCX [--json]: loads the document as "Apri"
+// does and checks it as "Controlla" does; the findings go to stdout, one per
+// line (gravity, page, field, what is wrong, separated by tabs), or as one
+// JSON object. Exit 0 without errors (warnings allowed), 3 with errors, 1
+// when the document cannot be read or checked, 2 wrong arguments.
+int controlla(const cli::Arguments &args)
+{
+    const QString &document = args.words[0];
+    const bool asJson = args.isSet(QStringLiteral("--json"));
+    cli::OpenDocument open;
+    if (!open.readTelling(document))
+        return kNotChecked;
+    // A section lost on reading would be checked as empty: its gaps
+    // are the file's, not the installer's.
+    if (open.document.sezioniNonLette() > 0) {
+        tell(QStringLiteral("Documento non controllato: %1 non è stato letto per intero.")
+                 .arg(document));
+        return kNotChecked;
+    }
+    QVector<Rilievo> rilievi;
+    try {
+        const bool semplificata =
+            open.dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
+        rilievi = print::ControllaPerStampa(open.dati, semplificata);
+    } catch (const Error &e) {
+        tell(e.message());
+        return kNotChecked;
+    }
+    const int errori = int(
+        std::count_if(rilievi.begin(), rilievi.end(), [](const Rilievo &r) { return r.errore(); }));
+    cli::print(stdout, asJson ? json(document, rilievi, errori) : righe(rilievi));
+    tell(conteggio(errori, "errore", "errori") + QStringLiteral(", ") +
+         conteggio(int(rilievi.size()) - errori, "avviso", "avvisi") + u'.');
+    return errori > 0 ? kHasErrors : 0;
+}
+
 } // namespace
 
-int runControllaTool(int argc, char **argv)
-{
-    return cli::runWithGuiApplication(argc, argv, [](const QStringList &args) {
-        QString document;
-        bool asJson = false;
-        for (const QString &a : args) {
-            if (a == QLatin1String("--json")) {
-                asJson = true;
-            } else if (a.startsWith(u'-') && a.size() > 1) {
-                return cli::usageError(QStringLiteral("opzione sconosciuta: %1").arg(a), kUsage);
-            } else if (!document.isEmpty()) {
-                return cli::usageError(QStringLiteral("controlla vuole un solo documento"), kUsage);
-            } else {
-                document = a;
-            }
-        }
-        if (document.isEmpty()) {
-            return cli::usageError(QStringLiteral("controlla vuole il documento da controllare"),
-                                   kUsage);
-        }
+namespace cli {
 
-        cli::OpenDocument open;
-        if (!open.readTelling(document))
-            return kNotChecked;
-        // A section lost on reading would be checked as empty: its gaps
-        // are the file's, not the installer's.
-        if (open.document.sezioniNonLette() > 0) {
-            tell(QStringLiteral("Documento non controllato: %1 non è stato letto per intero.")
-                     .arg(document));
-            return kNotChecked;
-        }
-        QVector<Rilievo> rilievi;
-        try {
-            const bool semplificata =
-                open.dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
-            rilievi = print::ControllaPerStampa(open.dati, semplificata);
-        } catch (const Error &e) {
-            tell(e.message());
-            return kNotChecked;
-        }
-        const int errori = int(std::count_if(rilievi.begin(), rilievi.end(),
-                                             [](const Rilievo &r) { return r.errore(); }));
-        cli::print(stdout, asJson ? json(document, rilievi, errori) : righe(rilievi));
-        tell(conteggio(errori, "errore", "errori") + QStringLiteral(", ") +
-             conteggio(int(rilievi.size()) - errori, "avviso", "avvisi") + u'.');
-        return errori > 0 ? kHasErrors : 0;
-    });
+const Command &controllaCommand()
+{
+    static const Command command{
+        .name = "controlla",
+        .synopsis = "FILE.DCX [--json]",
+        .description = {"controlla il documento sul modello del DM 37/2008 come il",
+                        "comando Controlla: un rilievo per riga (errore o avviso,",
+                        "pagina, campo, testo, separati da tabulazioni) e il",
+                        "conteggio sull'errore standard; --json: in JSON"},
+        .arguments = 1,
+        .options = {{.name = "--json", .repeatable = true}},
+        .texts = {.unknownOption = "opzione sconosciuta: %1",
+                  .missingValue = "",
+                  .repeated = "",
+                  .extra = "controlla vuole un solo documento",
+                  .missing = "controlla vuole il documento da controllare"},
+        .needsGui = true,
+        .run = controlla,
+    };
+    return command;
 }
+
+} // namespace cli
 
 } // namespace vx9

@@ -1,6 +1,4 @@
-#include "cli/PrintCommand.h"
-
-#include "cli/GuiTool.h"
+#include "cli/Commands.h"
 #include "cli/OpenDocument.h"
 #include "cli/ToolOutput.h"
 
@@ -16,84 +14,74 @@ namespace {
 
 constexpr int kNotPrinted = 1;
 
-const char kUsage[] = "Uso: vx9dico-tool print FILE.DCX -o OUT.PDF [--copia DESTINATARIO]...\n";
-
 using cli::tell;
 
-struct Arguments
+// A receiver of a copy, as the print options name them.
+QString checkReceiver(const QString &value)
 {
-    QString document, output;
-    QStringList copiePer;
-};
+    if (print::Destinatari().contains(value))
+        return {};
+    return QStringLiteral("destinatario sconosciuto: \"%1\"; quelli validi sono: %2")
+        .arg(value, QStringLiteral("\"") + print::Destinatari().join(QStringLiteral("\", \"")) +
+                        QStringLiteral("\""));
+}
 
-// Empty text when the arguments are good, else why they are not.
-QString parse(const QStringList &args, Arguments &out)
+// vx9dico-tool print FILE.DCX -o OUT.PDF [--copia DESTINATARIO]...: loads the
+// document as "Apri" does and prints it as "S&tampa" does, one copy per
+// receiver given (in the dialog's order), writing the joined PDF to OUT.PDF
+// without opening a viewer. Exit 0 printed, 1 not printed, 2 wrong arguments.
+int printDocument(const cli::Arguments &args)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("-o") || a == QLatin1String("--copia")) {
-            if (i + 1 >= args.size())
-                return QStringLiteral("%1 vuole un valore").arg(a);
-            const QString &value = args[++i];
-            if (a == QLatin1String("-o")) {
-                if (!out.output.isEmpty())
-                    return QStringLiteral("print vuole un solo -o");
-                out.output = value;
-            } else if (!print::Destinatari().contains(value)) {
-                return QStringLiteral("destinatario sconosciuto: \"%1\"; quelli validi sono: %2")
-                    .arg(value, QStringLiteral("\"") +
-                                    print::Destinatari().join(QStringLiteral("\", \"")) +
-                                    QStringLiteral("\""));
-            } else {
-                out.copiePer << value;
-            }
-        } else if (a.startsWith(u'-') && a.size() > 1) {
-            return QStringLiteral("opzione sconosciuta: %1").arg(a);
-        } else if (out.document.isEmpty()) {
-            out.document = a;
-        } else {
-            return QStringLiteral("print vuole un solo documento");
-        }
+    cli::OpenDocument open;
+    if (!open.readTelling(args.words[0]))
+        return kNotPrinted;
+    TDati &dati = open.dati;
+    try {
+        print::OpzioniStampa opzioni;
+        opzioni.copiePer = args.values.value(QStringLiteral("--copia"));
+        opzioni.semplificata = dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
+        opzioni.risultato = QFileInfo(args.value(QStringLiteral("-o"))).absoluteFilePath();
+        const print::EsitoStampa esito = print::StampaDocumento(dati).Stampa(opzioni);
+        for (const QString &m : esito.avvisi)
+            tell(m);
+        const QString accorciati = print::MessaggioValoriAccorciati(esito.accorciati);
+        if (!accorciati.isEmpty())
+            tell(QString(accorciati).replace(QChar(13), QChar(10)));
+    } catch (const Error &e) {
+        tell(e.message());
+        return kNotPrinted;
     }
-    if (out.document.isEmpty())
-        return QStringLiteral("print vuole il documento da stampare");
-    if (out.output.isEmpty())
-        return QStringLiteral("print vuole il file da scrivere (-o OUT.PDF)");
-    return {};
+    return 0;
 }
 
 } // namespace
 
-int runPrintTool(int argc, char **argv)
-{
-    return cli::runWithGuiApplication(argc, argv, [](const QStringList &arguments) {
-        Arguments args;
-        const QString wrong = parse(arguments, args);
-        if (!wrong.isEmpty())
-            return cli::usageError(wrong, kUsage);
+namespace cli {
 
-        cli::OpenDocument open;
-        if (!open.readTelling(args.document))
-            return kNotPrinted;
-        TDati &dati = open.dati;
-        try {
-            print::OpzioniStampa opzioni;
-            opzioni.copiePer = args.copiePer;
-            opzioni.semplificata =
-                dati.TMateriale.field(QStringLiteral("Semplificata")).asBoolean();
-            opzioni.risultato = QFileInfo(args.output).absoluteFilePath();
-            const print::EsitoStampa esito = print::StampaDocumento(dati).Stampa(opzioni);
-            for (const QString &m : esito.avvisi)
-                tell(m);
-            const QString accorciati = print::MessaggioValoriAccorciati(esito.accorciati);
-            if (!accorciati.isEmpty())
-                tell(QString(accorciati).replace(QChar(13), QChar(10)));
-        } catch (const Error &e) {
-            tell(e.message());
-            return kNotPrinted;
-        }
-        return 0;
-    });
+const Command &printCommand()
+{
+    static const Command command{
+        .name = "print",
+        .synopsis = "FILE.DCX -o OUT.PDF [--copia DESTINATARIO]...",
+        .description = {"stampa il documento come il comando Stampa, una copia per",
+                        "destinatario (nomi come nelle opzioni di stampa), in OUT.PDF"},
+        .arguments = 1,
+        .options =
+            {{.name = "-o",
+              .takesValue = true,
+              .missing = "print vuole il file da scrivere (-o OUT.PDF)"},
+             {.name = "--copia", .takesValue = true, .repeatable = true, .check = checkReceiver}},
+        .texts = {.unknownOption = "opzione sconosciuta: %1",
+                  .missingValue = "%1 vuole un valore",
+                  .repeated = "print vuole un solo %1",
+                  .extra = "print vuole un solo documento",
+                  .missing = "print vuole il documento da stampare"},
+        .needsGui = true,
+        .run = printDocument,
+    };
+    return command;
 }
+
+} // namespace cli
 
 } // namespace vx9

@@ -23,6 +23,14 @@ inline void tell(const QString &line)
     print(stderr, line.toUtf8() + '\n');
 }
 
+// A command that could not do its work: why, on stderr; returns the exit
+// code for it.
+inline int fail(const QString &why)
+{
+    print(stderr, "vx9dico-tool: " + why.toUtf8() + '\n');
+    return 1;
+}
+
 // Wrong arguments: why, then the use of the command, on stderr; returns the
 // exit code for them.
 inline int usageError(const QString &why, const QByteArray &usage)
