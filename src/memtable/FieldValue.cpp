@@ -1,7 +1,11 @@
-// Value conversion: what a field of a given type holds for a value given to
-// it, its text form and its reverse, and the Field handle's readings.
+// Field values: what a field of a given type holds for a value given to it,
+// its text form and its reverse, the Field handle's readings, and reading and
+// writing a field of the current record (calculated fields included). Kept in
+// one file: putting a value goes through all of them for every cell a reader
+// loads.
 #include "memtable/MemTable.h"
 
+#include "memtable/MemTableStore.h"
 #include "util/Error.h"
 
 #include <QDateTime>
@@ -10,6 +14,8 @@
 namespace vx9 {
 
 namespace {
+
+const QString kNotEditing = QStringLiteral("Dataset not in edit or insert mode");
 
 // A number outside what the field holds is refused where it enters: document
 // files keep only that range, so it would make the saved document unreadable.
@@ -281,6 +287,63 @@ QVariant convertFieldValue(const FieldDef &def, const QVariant &value)
     default:
         throw Error(QStringLiteral("Il campo '%1' è di un tipo non gestito").arg(def.name));
     }
+}
+
+// ----------------------------------------------------------------- values
+
+void MemTable::computeCalcFields() const
+{
+    if (calcValid_ || inCalc_)
+        return;
+    auto *self = const_cast<MemTable *>(this);
+    self->calcValues_ = QVector<QVariant>(fieldCount());
+    self->calcValid_ = true;
+    if (onCalcFields && (isEditing() || current_)) {
+        self->inCalc_ = true;
+        try {
+            self->onCalcFields(*self);
+        } catch (...) {
+            self->inCalc_ = false;
+            throw;
+        }
+        self->inCalc_ = false;
+    }
+}
+
+QVariant MemTable::valueAt(int field) const
+{
+    if (field < 0 || field >= fieldCount())
+        return {};
+    if (!store_->fields[field].isStored()) {
+        computeCalcFields();
+        return field < calcValues_.size() ? calcValues_[field] : QVariant();
+    }
+    if (isEditing())
+        return buffer_.values.value(field);
+    order();
+    return current_ ? current_->values.value(field) : QVariant();
+}
+
+void MemTable::setValueAt(int field, const QVariant &value)
+{
+    if (field < 0 || field >= fieldCount())
+        return;
+    const FieldDef &def = store_->fields[field];
+    if (!def.isStored()) {
+        if (!inCalc_)
+            throw Error(QStringLiteral("Il campo '%1' non può essere modificato").arg(def.name));
+        calcValues_[field] = convertFieldValue(def, value);
+        return;
+    }
+    if (!isEditing())
+        throw Error(QStringLiteral("%1: %2").arg(name_, kNotEditing));
+    buffer_.values[field] = convertFieldValue(def, value);
+    modified_ = true;
+    calcValid_ = false;
+    emitIfEnabled(&MemTable::recordChanged);
+    const auto handler = fieldChange_.constFind(field);
+    if (handler != fieldChange_.constEnd() && *handler)
+        (*handler)(Field(this, field));
 }
 
 } // namespace vx9

@@ -1,6 +1,6 @@
 // Storage of MemTable: structure, life, the shared records and the order of a
 // view (index, sort, filter). The cursor is in MemTableCursor.cpp, editing
-// and values in MemTableEdit.cpp, value conversion in FieldValue.cpp.
+// in MemTableEdit.cpp, field values and their conversion in FieldValue.cpp.
 #include "memtable/MemTable.h"
 
 #include "memtable/MemTableStore.h"

@@ -1,5 +1,6 @@
 // Editing in MemTable: the edit states, the record being edited, posting and
-// deleting, field values of the current record, events and quiet controls.
+// deleting, field-change events and quiet controls. Values of the current
+// record are read and written in FieldValue.cpp.
 #include "memtable/MemTable.h"
 
 #include "memtable/MemTableStore.h"
@@ -8,12 +9,6 @@
 #include <algorithm>
 
 namespace vx9 {
-
-namespace {
-
-const QString kNotEditing = QStringLiteral("Dataset not in edit or insert mode");
-
-} // namespace
 
 // ---------------------------------------------------------------- editing
 
@@ -257,63 +252,6 @@ void MemTable::emitIfEnabled(void (MemTable::*signal)())
 {
     if (disableCount_ == 0)
         (this->*signal)();
-}
-
-// ----------------------------------------------------------------- values
-
-void MemTable::computeCalcFields() const
-{
-    if (calcValid_ || inCalc_)
-        return;
-    auto *self = const_cast<MemTable *>(this);
-    self->calcValues_ = QVector<QVariant>(fieldCount());
-    self->calcValid_ = true;
-    if (onCalcFields && (isEditing() || current_)) {
-        self->inCalc_ = true;
-        try {
-            self->onCalcFields(*self);
-        } catch (...) {
-            self->inCalc_ = false;
-            throw;
-        }
-        self->inCalc_ = false;
-    }
-}
-
-QVariant MemTable::valueAt(int field) const
-{
-    if (field < 0 || field >= fieldCount())
-        return {};
-    if (!store_->fields[field].isStored()) {
-        computeCalcFields();
-        return field < calcValues_.size() ? calcValues_[field] : QVariant();
-    }
-    if (isEditing())
-        return buffer_.values.value(field);
-    order();
-    return current_ ? current_->values.value(field) : QVariant();
-}
-
-void MemTable::setValueAt(int field, const QVariant &value)
-{
-    if (field < 0 || field >= fieldCount())
-        return;
-    const FieldDef &def = store_->fields[field];
-    if (!def.isStored()) {
-        if (!inCalc_)
-            throw Error(QStringLiteral("Il campo '%1' non può essere modificato").arg(def.name));
-        calcValues_[field] = convertFieldValue(def, value);
-        return;
-    }
-    if (!isEditing())
-        throw Error(QStringLiteral("%1: %2").arg(name_, kNotEditing));
-    buffer_.values[field] = convertFieldValue(def, value);
-    modified_ = true;
-    calcValid_ = false;
-    emitIfEnabled(&MemTable::recordChanged);
-    const auto handler = fieldChange_.constFind(field);
-    if (handler != fieldChange_.constEnd() && *handler)
-        (*handler)(Field(this, field));
 }
 
 } // namespace vx9
