@@ -1,5 +1,6 @@
 #include "print/StampaDocumento.h"
 
+#include "document/Schema.h"
 #include "document/TDati.h"
 #include "platform/Folders.h"
 #include "print/ControlloStampa.h"
@@ -93,7 +94,7 @@ void copiaRiga(MemTable &from, MemTable &to, const QString &copiaPer)
         if (from.hasField(def.name) && !from.isEmpty())
             to.field(def.name).setValue(from.field(def.name).value());
     }
-    to.field(QStringLiteral("CopiaPer")).setString(copiaPer);
+    to.field(schema::kCampoCopiaPer).setString(copiaPer);
     to.post();
 }
 
@@ -361,7 +362,7 @@ QString ReportDocumentoOutlineNodeCreate(const QString &caption, MemTable &print
     text = CapitalizeFirst(text);
     if (text == QLatin1String("Copia dichiarazione") && printDico.isActive() &&
         !printDico.isEmpty()) {
-        const QString copiaPer = printDico.field(QStringLiteral("CopiaPer")).asString();
+        const QString copiaPer = printDico.field(schema::kCampoCopiaPer).asString();
         if (!copiaPer.isEmpty())
             text += QStringLiteral(" per ") + copiaPer;
     }
