@@ -21,14 +21,6 @@ namespace {
 
 const QString kTitolo = QStringLiteral("Dichiarazione di conformità");
 
-// Section names of the layout.
-const QString kDichiarazione = QStringLiteral("Dichiarazione_di_conformita");
-const QString kRispondenzaPerito = QStringLiteral("Dichiarazione_di_rispondenza_perito");
-const QString kRispondenzaIngegnere = QStringLiteral("Dichiarazione_di_rispondenza_ingegnere");
-const QString kMaterialiSemplificata = QStringLiteral("Relazione_Materiali_Semplificata");
-const QString kMaterialiDettagliata = QStringLiteral("Relazione_Materiali_Dettagliata");
-const QString kRelazioni = QStringLiteral("Relazioni_Dichiarazione");
-
 // The work list: every temporary PDF of one print, removed with the name
 // GetTempFileWithExt reserved beside it when the print ends, however it
 // ends.
@@ -217,12 +209,12 @@ void StampaDocumento::PreparaReport(ReportDocumento &report, bool semplificata)
     };
 
     const SezioniVisibili s = CalcolaSezioni(semplificata);
-    report.setSectionVisible(kDichiarazione, s.dichiarazione);
-    report.setSectionVisible(kMaterialiSemplificata, s.materialiSemplificata);
-    report.setSectionVisible(kMaterialiDettagliata, s.materialiDettagliata);
-    report.setSectionVisible(kRelazioni, s.relazioni);
-    report.setSectionVisible(kRispondenzaPerito, s.rispondenzaPerito);
-    report.setSectionVisible(kRispondenzaIngegnere, s.rispondenzaIngegnere);
+    report.setSectionVisible(schema::kSezioneDichiarazione, s.dichiarazione);
+    report.setSectionVisible(schema::kSezioneMaterialiSemplificata, s.materialiSemplificata);
+    report.setSectionVisible(schema::kSezioneMaterialiDettagliata, s.materialiDettagliata);
+    report.setSectionVisible(schema::kSezioneRelazioni, s.relazioni);
+    report.setSectionVisible(schema::kSezioneRispondenzaPerito, s.rispondenzaPerito);
+    report.setSectionVisible(schema::kSezioneRispondenzaIngegnere, s.rispondenzaIngegnere);
 }
 
 QVector<ShortenedValue> StampaDocumento::ValoriAccorciati(bool semplificata)

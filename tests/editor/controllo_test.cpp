@@ -4,6 +4,7 @@
 
 #include "PageInput.h"
 
+#include "document/Schema.h"
 #include "editor/GuardedTabWidget.h"
 #include "editor/PageCertificato.h"
 #include "editor/PageFrontespizio.h"
@@ -289,9 +290,10 @@ TEST_F(ControlloWindow, FindingsNameEveryFieldByItsCaption)
     } casi[] = {
         {"PrintDico", "DescrCIAA", "", u"registro delle imprese (C.C.I.A.A.)"},
         {"PrintDico", "NumeroSede", "", u"n. (sede)"},
-        {"PrintRispondenza", "Responsabile", "rispondenza-ingegnere",
+        {"PrintRispondenza", "Responsabile", schema::kSezioneRispondenzaIngegnere.data(),
          u"Il responsabile tecnico dell'impresa installatrice"},
-        {"PrintRispondenza", "Responsabile", "rispondenza-perito", u"Il professionista"},
+        {"PrintRispondenza", "Responsabile", schema::kSezioneRispondenzaPerito.data(),
+         u"Il professionista"},
     };
     for (const auto &c : casi) {
         report::ShortenedValue v;
