@@ -1,12 +1,35 @@
 #pragma once
 
 // The shape of a document that more than one layer relies on, declared once:
-// the layout of the print tables and the sections of the report that prints
-// it.
+// the pages the window shows it on, the layout of the print tables and the
+// sections of the report that prints it.
 
 #include <QLatin1String>
+#include <QString>
 
 #include <array>
+
+namespace vx9 {
+
+// The outer pages of a document, in the order the window shows them (hidden
+// ones included): a page's value is its index in the window's pager, and the
+// check files each finding under one of them.
+enum class PaginaDocumento {
+    Frontespizio,
+    DichiarazioneDiConformita,
+    RispondenzaPerito,
+    RispondenzaIng,
+    TipologieDeiMateriali,
+    Relazioni,
+    Certificato,
+    Link,
+};
+inline constexpr int kNumeroPagine = int(PaginaDocumento::Link) + 1;
+
+// The caption of a page's tab.
+QString titoloPagina(PaginaDocumento pagina);
+
+} // namespace vx9
 
 namespace vx9::schema {
 
