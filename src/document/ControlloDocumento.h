@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/Schema.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -7,21 +9,6 @@
 namespace vx9 {
 
 class TDati;
-
-// The outer pages of a document, in the order the window shows them.
-enum class PaginaDocumento {
-    Frontespizio,
-    DichiarazioneDiConformita,
-    RispondenzaPerito,
-    RispondenzaIng,
-    TipologieDeiMateriali,
-    Relazioni,
-    Certificato,
-    Link,
-};
-
-// The caption of a page's tab.
-QString titoloPagina(PaginaDocumento pagina);
 
 enum class Gravita {
     Errore, // the printed form would be incomplete or wrong

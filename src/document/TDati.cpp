@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "document/Schema.h"
 #include "platform/Folders.h"
 #include "util/Cp1252.h"
 #include "util/Dialogs.h"
@@ -167,14 +168,15 @@ QVector<FieldDef> dicoFields(int committenteSize)
             BOOL("Attestazione")};
 }
 
-// A printed copy: Id, the declaration up to Data, the receiver, then the rest.
+// A printed copy, laid out as schema.h declares it.
 QVector<FieldDef> printFields(int committenteSize)
 {
-    const QVector<FieldDef> dico = dicoFields(committenteSize);
-    QVector<FieldDef> out{AUTOINC("Id")};
-    out += dico.mid(0, 57);
-    out += S("CopiaPer", 100);
-    out += dico.mid(57);
+    QVector<FieldDef> out{FieldDef(schema::kChiaveStampa, FieldType::AutoInc)};
+    for (const FieldDef &def : dicoFields(committenteSize)) {
+        out += def;
+        if (def.name == schema::kCopiaPerDopo)
+            out += FieldDef(schema::kCampoCopiaPer, FieldType::String, schema::kDimensioneCopiaPer);
+    }
     return out;
 }
 

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace vx9 {
 
@@ -172,21 +173,25 @@ void TFrameDico::createPages()
     PageRelazioni = new TPageRelazioni(*this);
     PageCertificato = new TPageCertificato(*this);
     Pagelink = new TPagelink(*this);
-    const std::pair<QWidget *, const char16_t *> pages[] = {
-        {PageFrontespizio, u"Frontespizio"},
-        {PageDichiarazioneDiConformita, u"Dichiarazione di conformità"},
-        {PageDichiarazioneDiRispondenzaPerito, u"Dichiarazione di rispondenza professionista"},
-        {pageDichiarazioneDiRispondenzaIng, u"Dichiarazione di rispondenza"},
-        {PageTipologieDeiMateriali, u"Tipologie dei materiali"},
-        {PageRelazioni, u"Relazioni tecniche verifiche e manutenzione"},
-        {PageCertificato, u"Certificato conformità quadro"},
-        {Pagelink, u"Link esterni"},
+    // Every page, in the order of its index, with its caption.
+    const std::pair<PaginaDocumento, QWidget *> pages[] = {
+        {PaginaDocumento::Frontespizio, PageFrontespizio},
+        {PaginaDocumento::DichiarazioneDiConformita, PageDichiarazioneDiConformita},
+        {PaginaDocumento::RispondenzaPerito, PageDichiarazioneDiRispondenzaPerito},
+        {PaginaDocumento::RispondenzaIng, pageDichiarazioneDiRispondenzaIng},
+        {PaginaDocumento::TipologieDeiMateriali, PageTipologieDeiMateriali},
+        {PaginaDocumento::Relazioni, PageRelazioni},
+        {PaginaDocumento::Certificato, PageCertificato},
+        {PaginaDocumento::Link, Pagelink},
     };
-    for (const auto &[page, caption] : pages)
-        AdvOfficePager1->addTab(page, QString::fromUtf16(caption));
-    AdvOfficePager1->setTabVisible(kRispondenzaPerito, false);
-    AdvOfficePager1->setTabVisible(kRispondenzaIng, false);
-    AdvOfficePager1->setCurrentIndex(kFrontespizio);
+    static_assert(std::size(pages) == kNumeroPagine, "every page of the document has its widget");
+    for (const auto &[pagina, page] : pages) {
+        const int at = AdvOfficePager1->addTab(page, titoloPagina(pagina));
+        Q_ASSERT(at == int(pagina));
+    }
+    AdvOfficePager1->setTabVisible(int(PaginaDocumento::RispondenzaPerito), false);
+    AdvOfficePager1->setTabVisible(int(PaginaDocumento::RispondenzaIng), false);
+    AdvOfficePager1->setCurrentIndex(int(PaginaDocumento::Frontespizio));
 
     AdvOfficePager1->setGuard([this](int from, int to) {
         bool allow = true;
@@ -310,11 +315,11 @@ TFrameRelazione *TFrameDico::TrovaFrameRelazione(QTabWidget *pager, int index) c
 
 void TFrameDico::AdvOfficePager1Changing(int, int ToPage, bool &AllowChange)
 {
-    if (ToPage == kDichiarazioneDiConformita) {
+    if (ToPage == int(PaginaDocumento::DichiarazioneDiConformita)) {
         AllowChange =
             Dati &&
             Dati->TFrontespizio.field(QStringLiteral("DichiarazioneDiConformita")).asBoolean();
-    } else if (ToPage == kRelazioni) {
+    } else if (ToPage == int(PaginaDocumento::Relazioni)) {
         AllowChange = PageRelazioni->AdvOfficePager3->count() > 0;
     }
 }
@@ -345,8 +350,8 @@ void TFrameDico::showLoadedRispondenza()
 
 void TFrameDico::mostraRispondenza(PagineRispondenza pagine)
 {
-    AdvOfficePager1->setTabVisible(kRispondenzaPerito, pagine.perito);
-    AdvOfficePager1->setTabVisible(kRispondenzaIng, pagine.ing);
+    AdvOfficePager1->setTabVisible(int(PaginaDocumento::RispondenzaPerito), pagine.perito);
+    AdvOfficePager1->setTabVisible(int(PaginaDocumento::RispondenzaIng), pagine.ing);
     if (Dati)
         Dati->mostraRispondenza(pagine);
 }
@@ -361,12 +366,12 @@ void TFrameDico::showLoadedMateriale()
 
 bool TFrameDico::rispondenzaPeritoVisible() const
 {
-    return AdvOfficePager1->isTabVisible(kRispondenzaPerito);
+    return AdvOfficePager1->isTabVisible(int(PaginaDocumento::RispondenzaPerito));
 }
 
 bool TFrameDico::rispondenzaIngVisible() const
 {
-    return AdvOfficePager1->isTabVisible(kRispondenzaIng);
+    return AdvOfficePager1->isTabVisible(int(PaginaDocumento::RispondenzaIng));
 }
 
 } // namespace vx9

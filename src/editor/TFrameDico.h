@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/Schema.h"
 #include "document/TDati.h"
 #include "widgets/DataSource.h"
 
@@ -46,18 +47,6 @@ class TFrameDico : public QWidget
 public:
     // Makes the window of a long operation; the frame owns it while it runs.
     using ProgressFactory = std::function<std::unique_ptr<Progress>()>;
-
-    // Indexes of the outer pages, hidden ones included.
-    enum PageIndex {
-        kFrontespizio,
-        kDichiarazioneDiConformita,
-        kRispondenzaPerito,
-        kRispondenzaIng,
-        kTipologieDeiMateriali,
-        kRelazioni,
-        kCertificato,
-        kLink,
-    };
 
     // `dialogs` asks the user and must outlive the frame; the document's data
     // module reads its installed data and settings in programDir (the

@@ -17,18 +17,6 @@
 
 namespace vx9 {
 
-static_assert(int(PaginaDocumento::Frontespizio) == TFrameDico::kFrontespizio &&
-                  int(PaginaDocumento::DichiarazioneDiConformita) ==
-                      TFrameDico::kDichiarazioneDiConformita &&
-                  int(PaginaDocumento::RispondenzaPerito) == TFrameDico::kRispondenzaPerito &&
-                  int(PaginaDocumento::RispondenzaIng) == TFrameDico::kRispondenzaIng &&
-                  int(PaginaDocumento::TipologieDeiMateriali) ==
-                      TFrameDico::kTipologieDeiMateriali &&
-                  int(PaginaDocumento::Relazioni) == TFrameDico::kRelazioni &&
-                  int(PaginaDocumento::Certificato) == TFrameDico::kCertificato &&
-                  int(PaginaDocumento::Link) == TFrameDico::kLink,
-              "the check's pages are the frame's pages, in the same order");
-
 namespace {
 
 // The control under `root` bound to that field of that table.

@@ -43,14 +43,14 @@ void TFrameDico::FileRecuperaExecute()
         return;
 
     quint32 kind = 0;
-    switch (AdvOfficePager1->currentIndex()) {
-    case kFrontespizio:
+    switch (PaginaDocumento(AdvOfficePager1->currentIndex())) {
+    case PaginaDocumento::Frontespizio:
         kind = kVX9Frontespizio;
         break;
-    case kDichiarazioneDiConformita:
+    case PaginaDocumento::DichiarazioneDiConformita:
         kind = kVX9Dichiarazione;
         break;
-    case kTipologieDeiMateriali:
+    case PaginaDocumento::TipologieDeiMateriali:
         if (PageTipologieDeiMateriali->AdvOfficePager2->currentWidget() ==
             PageTipologieDeiMateriali->Dettagliata)
             kind = kVX9Materiali;

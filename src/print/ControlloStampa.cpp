@@ -1,5 +1,6 @@
 #include "print/ControlloStampa.h"
 
+#include "document/Schema.h"
 #include "document/TDati.h"
 #include "print/StampaDocumento.h"
 
@@ -49,7 +50,7 @@ PaginaDocumento paginaDi(const ShortenedValue &valore)
     if (t == QLatin1String("PrintDico") || t == QLatin1String("TDico"))
         return PaginaDocumento::DichiarazioneDiConformita;
     if (t == QLatin1String("PrintRispondenza") || t == QLatin1String("TRispondenza"))
-        return valore.sectionName.contains(QLatin1String("ingegnere"))
+        return valore.sectionName == schema::kSezioneRispondenzaIngegnere
                    ? PaginaDocumento::RispondenzaIng
                    : PaginaDocumento::RispondenzaPerito;
     if (t == QLatin1String("TMateriale") || t == QLatin1String("TArticoliNota"))

@@ -1,5 +1,6 @@
 #include "print/StampaDocumento.h"
 
+#include "document/Schema.h"
 #include "document/TDati.h"
 #include "platform/Folders.h"
 #include "print/ControlloStampa.h"
@@ -19,14 +20,6 @@ namespace vx9::print {
 namespace {
 
 const QString kTitolo = QStringLiteral("Dichiarazione di conformità");
-
-// Section names of the layout.
-const QString kDichiarazione = QStringLiteral("Dichiarazione_di_conformita");
-const QString kRispondenzaPerito = QStringLiteral("Dichiarazione_di_rispondenza_perito");
-const QString kRispondenzaIngegnere = QStringLiteral("Dichiarazione_di_rispondenza_ingegnere");
-const QString kMaterialiSemplificata = QStringLiteral("Relazione_Materiali_Semplificata");
-const QString kMaterialiDettagliata = QStringLiteral("Relazione_Materiali_Dettagliata");
-const QString kRelazioni = QStringLiteral("Relazioni_Dichiarazione");
 
 // The work list: every temporary PDF of one print, removed with the name
 // GetTempFileWithExt reserved beside it when the print ends, however it
@@ -93,7 +86,7 @@ void copiaRiga(MemTable &from, MemTable &to, const QString &copiaPer)
         if (from.hasField(def.name) && !from.isEmpty())
             to.field(def.name).setValue(from.field(def.name).value());
     }
-    to.field(QStringLiteral("CopiaPer")).setString(copiaPer);
+    to.field(schema::kCampoCopiaPer).setString(copiaPer);
     to.post();
 }
 
@@ -216,12 +209,12 @@ void StampaDocumento::PreparaReport(ReportDocumento &report, bool semplificata)
     };
 
     const SezioniVisibili s = CalcolaSezioni(semplificata);
-    report.setSectionVisible(kDichiarazione, s.dichiarazione);
-    report.setSectionVisible(kMaterialiSemplificata, s.materialiSemplificata);
-    report.setSectionVisible(kMaterialiDettagliata, s.materialiDettagliata);
-    report.setSectionVisible(kRelazioni, s.relazioni);
-    report.setSectionVisible(kRispondenzaPerito, s.rispondenzaPerito);
-    report.setSectionVisible(kRispondenzaIngegnere, s.rispondenzaIngegnere);
+    report.setSectionVisible(schema::kSezioneDichiarazione, s.dichiarazione);
+    report.setSectionVisible(schema::kSezioneMaterialiSemplificata, s.materialiSemplificata);
+    report.setSectionVisible(schema::kSezioneMaterialiDettagliata, s.materialiDettagliata);
+    report.setSectionVisible(schema::kSezioneRelazioni, s.relazioni);
+    report.setSectionVisible(schema::kSezioneRispondenzaPerito, s.rispondenzaPerito);
+    report.setSectionVisible(schema::kSezioneRispondenzaIngegnere, s.rispondenzaIngegnere);
 }
 
 QVector<ShortenedValue> StampaDocumento::ValoriAccorciati(bool semplificata)
@@ -361,7 +354,7 @@ QString ReportDocumentoOutlineNodeCreate(const QString &caption, MemTable &print
     text = CapitalizeFirst(text);
     if (text == QLatin1String("Copia dichiarazione") && printDico.isActive() &&
         !printDico.isEmpty()) {
-        const QString copiaPer = printDico.field(QStringLiteral("CopiaPer")).asString();
+        const QString copiaPer = printDico.field(schema::kCampoCopiaPer).asString();
         if (!copiaPer.isEmpty())
             text += QStringLiteral(" per ") + copiaPer;
     }

@@ -457,7 +457,7 @@ void TFMainDico::DichiarazioniInsertPage(QWidget *APage)
     frame->AdvOfficePager1->setPalette(QApplication::style()->standardPalette());
 
     frame->MyCreate(APage);
-    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kFrontespizio);
+    frame->AdvOfficePager1->setCurrentIndex(int(PaginaDocumento::Frontespizio));
     frame->PageTipologieDeiMateriali->AdvOfficePager2->setCurrentIndex(0);
     frame->setNomeFile(QStringLiteral("Senza Nome"));
     if (ripristino_)

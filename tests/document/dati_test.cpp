@@ -1,3 +1,4 @@
+#include "document/Schema.h"
 #include "document/TDati.h"
 #include "support/ErrorOf.h"
 #include "support/HostileFiles.h"
@@ -100,6 +101,44 @@ TEST_F(DatiFixture, TablesHaveTheirFieldsInOrder)
     EXPECT_EQ(sizeOf(dati->PrintRispondenza, "Committente"), 130);
     EXPECT_EQ(dati->PrintDico.fieldIndex("CopiaPer"), 58) << "CopiaPer follows Data";
     EXPECT_EQ(dati->TFrontespizio.fields().last().kind, FieldKind::Calculated);
+}
+
+// A printed copy is its key, then its declaration's fields in their order
+// with the receiver right after the date: whatever field the declaration
+// gains, the print table follows it.
+TEST_F(DatiFixture, PrintTablesAreTheirDeclarationWithKeyAndReceiver)
+{
+    struct Pair
+    {
+        MemTable *print, *declaration;
+    } cases[] = {{&dati->PrintDico, &dati->TDico}, {&dati->PrintRispondenza, &dati->TRispondenza}};
+    for (const Pair &c : cases) {
+        SCOPED_TRACE(qPrintable(c.print->name()));
+        const QVector<FieldDef> printed = c.print->fields();
+        const QVector<FieldDef> declared = c.declaration->fields();
+        ASSERT_EQ(printed.size(), declared.size() + 2);
+        EXPECT_EQ(printed.first().name, schema::kChiaveStampa);
+        EXPECT_EQ(printed.first().type, FieldType::AutoInc);
+        int p = 1;
+        for (const FieldDef &d : declared) {
+            EXPECT_EQ(printed[p].name, d.name) << p;
+            EXPECT_EQ(printed[p].type, d.type) << qPrintable(d.name);
+            EXPECT_EQ(printed[p].size, d.size) << qPrintable(d.name);
+            ++p;
+            if (d.name == schema::kCopiaPerDopo) {
+                EXPECT_EQ(printed[p].name, schema::kCampoCopiaPer);
+                EXPECT_EQ(printed[p].type, FieldType::String);
+                EXPECT_EQ(printed[p].size, schema::kDimensioneCopiaPer);
+                ++p;
+            }
+        }
+        EXPECT_EQ(p, printed.size()) << "the receiver follows the date";
+    }
+    // The layout as the reports and the files of today know it.
+    EXPECT_EQ(schema::kCopiaPerDopo, QLatin1String("Data"));
+    EXPECT_EQ(dati->PrintDico.fieldIndex(schema::kCampoCopiaPer), 58);
+    EXPECT_EQ(fieldNames(dati->PrintDico).mid(56, 4),
+              QStringList({"Allegato2", "Data", "CopiaPer", "Responsabile"}));
 }
 
 TEST_F(DatiFixture, NewDeclarationWithoutSettingsGetsDefaults)

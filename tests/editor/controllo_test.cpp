@@ -4,6 +4,7 @@
 
 #include "PageInput.h"
 
+#include "document/Schema.h"
 #include "editor/GuardedTabWidget.h"
 #include "editor/PageCertificato.h"
 #include "editor/PageFrontespizio.h"
@@ -122,7 +123,8 @@ TEST_F(ControlloWindow, FindingsByPageAndADoubleClickTakesTheKeyboardToTheField)
 
     // The VAT number: its page, its box, and the user types the right one.
     doubleClick(*w, itemOf(*w, "PartitaIVA"));
-    EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), TFrameDico::kDichiarazioneDiConformita);
+    EXPECT_EQ(frame->AdvOfficePager1->currentIndex(),
+              int(PaginaDocumento::DichiarazioneDiConformita));
     EXPECT_EQ(focusedField(), QStringLiteral("TDico.PartitaIVA"));
     // The document's window is in front, with the keyboard in the field.
     (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == host()->window(); });
@@ -136,7 +138,7 @@ TEST_F(ControlloWindow, FindingsByPageAndADoubleClickTakesTheKeyboardToTheField)
 
     // The second certificate's card, on its identification.
     doubleClick(*w, itemOf(*w, "NumeroIdentificazione", 1));
-    EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), TFrameDico::kCertificato);
+    EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), int(PaginaDocumento::Certificato));
     EXPECT_EQ(frame->PageCertificato->CardQuadri->currentCard(), 1);
     EXPECT_EQ(focusedField(), QStringLiteral("TQuadri.NumeroIdentificazione"));
     EXPECT_TRUE(frame->PageCertificato->CardQuadri->card(1)->isAncestorOf(host()->focusWidget()));
@@ -177,15 +179,15 @@ TEST_F(ControlloWindow, BeforePrintingTheUserChoosesToPrintCancelOrGoToAField)
     };
     const Case cases[] = {
         {"Stampa comunque", [](TFControlloDocumento &d) { d.btnStampaComunque->click(); }, 1,
-         TFrameDico::kFrontespizio},
+         int(PaginaDocumento::Frontespizio)},
         {"Annulla", [](TFControlloDocumento &d) { d.btnAnnulla->click(); }, 0,
-         TFrameDico::kFrontespizio},
+         int(PaginaDocumento::Frontespizio)},
         {"double click", [](TFControlloDocumento &d) { doubleClick(d, itemOf(d, "Responsabile")); },
-         0, TFrameDico::kDichiarazioneDiConformita},
+         0, int(PaginaDocumento::DichiarazioneDiConformita)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kFrontespizio);
+        frame->AdvOfficePager1->setCurrentIndex(int(PaginaDocumento::Frontespizio));
         optionsAsked = 0;
         int asked = 0;
         frame->execControllo = [&](TFControlloDocumento &d) {
@@ -223,13 +225,13 @@ TEST_F(ControlloWindow, FindingsOnInnerPagesShowTheirTab)
     materiali->AdvOfficePager2->setCurrentWidget(materiali->Dettagliata);
     test::scrivi(frame->Dati->TMateriale, "Semplificata", true);
     EXPECT_TRUE(frame->VaiAlRilievo(*r));
-    EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), TFrameDico::kTipologieDeiMateriali);
+    EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), int(PaginaDocumento::TipologieDeiMateriali));
     EXPECT_EQ(materiali->AdvOfficePager2->currentWidget(), materiali->Semplificata);
     EXPECT_EQ(focusedField(), QStringLiteral("TMateriale.CE"));
 
     // The detailed list, empty: the grid takes the keyboard.
     materiali->AdvOfficePager2->setCurrentWidget(materiali->Dettagliata);
-    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kFrontespizio);
+    frame->AdvOfficePager1->setCurrentIndex(int(PaginaDocumento::Frontespizio));
     r = findingOn("");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->tabella, QStringLiteral("TArticoliNota"));
@@ -249,7 +251,7 @@ TEST_F(ControlloWindow, FindingsOnInnerPagesShowTheirTab)
     r = findingOn("RelazioneTecnica");
     ASSERT_TRUE(r);
     EXPECT_TRUE(frame->VaiAlRilievo(*r));
-    EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), TFrameDico::kRelazioni);
+    EXPECT_EQ(frame->AdvOfficePager1->currentIndex(), int(PaginaDocumento::Relazioni));
     EXPECT_EQ(frame->PageRelazioni->AdvOfficePager3->currentWidget(),
               frame->PageRelazioni->paginaRelazione(tipiRelazione()[0]));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
@@ -289,9 +291,10 @@ TEST_F(ControlloWindow, FindingsNameEveryFieldByItsCaption)
     } casi[] = {
         {"PrintDico", "DescrCIAA", "", u"registro delle imprese (C.C.I.A.A.)"},
         {"PrintDico", "NumeroSede", "", u"n. (sede)"},
-        {"PrintRispondenza", "Responsabile", "rispondenza-ingegnere",
+        {"PrintRispondenza", "Responsabile", schema::kSezioneRispondenzaIngegnere.data(),
          u"Il responsabile tecnico dell'impresa installatrice"},
-        {"PrintRispondenza", "Responsabile", "rispondenza-perito", u"Il professionista"},
+        {"PrintRispondenza", "Responsabile", schema::kSezioneRispondenzaPerito.data(),
+         u"Il professionista"},
     };
     for (const auto &c : casi) {
         report::ShortenedValue v;

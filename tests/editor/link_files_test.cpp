@@ -408,7 +408,7 @@ TEST_F(LinkViewer, TheProgramGoesOnWhileTheViewerIsOpen)
     EXPECT_FALSE(tempFiles().isEmpty()) << "the viewer still reads the file";
 
     // Meanwhile the user types on the cover.
-    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kFrontespizio);
+    frame->AdvOfficePager1->setCurrentIndex(int(PaginaDocumento::Frontespizio));
     auto *nominativo = frame->findChild<DataLineEdit *>(QStringLiteral("edCommittente"));
     ASSERT_NE(nominativo, nullptr);
     nominativo->setFocus();

@@ -34,7 +34,7 @@ protected:
         QWidget *host = FrameFixture::page.get();
         host->show();
         QApplication::setActiveWindow(host);
-        frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kTipologieDeiMateriali);
+        frame->AdvOfficePager1->setCurrentIndex(int(PaginaDocumento::TipologieDeiMateriali));
         for (QToolButton *b : page()->NavigatorArticoli->findChildren<QToolButton *>())
             if (b->defaultAction() == page()->NavigatorArticoli->action(DataNavigator::Insert))
                 return b;

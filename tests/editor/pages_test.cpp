@@ -50,6 +50,16 @@ TEST_F(Pages, OuterPagerHasTheEightPagesInOrderWithTwoHidden)
     EXPECT_EQ(materials->currentIndex(), 0);
 }
 
+// The window's pages are the document's pages: one tab for each, at its
+// index, captioned as the check names it.
+TEST_F(Pages, EveryPageOfTheDocumentIsTheTabAtItsIndex)
+{
+    QTabWidget *pager = frame->AdvOfficePager1;
+    ASSERT_EQ(pager->count(), kNumeroPagine);
+    for (int i = 0; i < kNumeroPagine; ++i)
+        EXPECT_EQ(pager->tabText(i), titoloPagina(PaginaDocumento(i))) << i;
+}
+
 struct EntryCase
 {
     const char *name;

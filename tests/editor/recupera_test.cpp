@@ -67,8 +67,9 @@ protected:
     void showDeclaration()
     {
         typeIntoCover("DichiarazioneDiConformita", true);
-        frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kDichiarazioneDiConformita);
-        ASSERT_EQ(frame->AdvOfficePager1->currentIndex(), TFrameDico::kDichiarazioneDiConformita);
+        frame->AdvOfficePager1->setCurrentIndex(int(PaginaDocumento::DichiarazioneDiConformita));
+        ASSERT_EQ(frame->AdvOfficePager1->currentIndex(),
+                  int(PaginaDocumento::DichiarazioneDiConformita));
     }
 
     QString s(MemTable &t, const char *field)
@@ -135,7 +136,7 @@ TEST_F(Recupera, TheDetailedMaterialsTabAsksForTheList)
     FakeVX9 vx9(userDir());
     vx9::test::setGeneri(frame->Dati->Generi, {{"CAVO", "Cavo", "IMQ", "X", "CEI", ""}});
     vx9.replies[2] = companionCsv({"Genere", "Marca"}, {{"CAVO", "Prysmian"}, {"NUOVO", "Acme"}});
-    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kTipologieDeiMateriali);
+    frame->AdvOfficePager1->setCurrentIndex(int(PaginaDocumento::TipologieDeiMateriali));
     recupera();
     ASSERT_EQ(vx9.requests.size(), 1);
     EXPECT_EQ(vx9.requests[0].dwData, 2u);
@@ -187,7 +188,7 @@ TEST_F(Recupera, TheDeclarationIsReplacedByTheCustomersData)
 TEST_F(Recupera, OtherPagesSendNothing)
 {
     FakeVX9 vx9(userDir());
-    for (int page : {int(TFrameDico::kCertificato), int(TFrameDico::kLink)}) {
+    for (int page : {int(PaginaDocumento::Certificato), int(PaginaDocumento::Link)}) {
         frame->AdvOfficePager1->setCurrentIndex(page);
         ASSERT_EQ(frame->AdvOfficePager1->currentIndex(), page);
         recupera();
@@ -197,7 +198,7 @@ TEST_F(Recupera, OtherPagesSendNothing)
 
 TEST_F(Recupera, RepliesAreActedOnWithoutRequestAndOnAnyPage)
 {
-    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kLink);
+    frame->AdvOfficePager1->setCurrentIndex(int(PaginaDocumento::Link));
     frame->RiceviDati(BusMessage{WM_COPYDATA, 0, 1, companionCsv({"Oggetto"}, {{"Scuola"}})});
     EXPECT_EQ(s(frame->Dati->TFrontespizio, "Oggetto"), "Scuola");
     frame->RiceviDati(BusMessage{WM_COPYDATA, 0, 7, companionCsv({"Oggetto"}, {{"Altro"}})});

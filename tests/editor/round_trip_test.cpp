@@ -65,8 +65,8 @@ TEST_F(RoundTrip, EveryTypedFieldComesBackFromTheFile)
 {
     // The cover asks for both declarations of correspondence: their pages
     // are shown and edit the one correspondence record.
-    frame->AdvOfficePager1->setTabVisible(TFrameDico::kRispondenzaPerito, true);
-    frame->AdvOfficePager1->setTabVisible(TFrameDico::kRispondenzaIng, true);
+    frame->AdvOfficePager1->setTabVisible(int(PaginaDocumento::RispondenzaPerito), true);
+    frame->AdvOfficePager1->setTabVisible(int(PaginaDocumento::RispondenzaIng), true);
 
     const QSet<QString> reached = typeEverywhere();
     for (const char *field :

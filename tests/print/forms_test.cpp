@@ -1,6 +1,7 @@
 // The three legal forms of the printed document: the declaration of
 // conformity with its legend and the two declarations of correspondence.
 
+#include "document/Schema.h"
 #include "print/PrintFixture.h"
 #include "report/Fonts.h"
 #include "support/RichLines.h"
@@ -12,10 +13,10 @@
 namespace vx9::print::testing {
 namespace {
 
-const QString kConformita = QStringLiteral("Dichiarazione_di_conformita");
-const QString kLegenda = QStringLiteral("Dichiarazione_di_conforimita_Legenda");
-const QString kPerito = QStringLiteral("Dichiarazione_di_rispondenza_perito");
-const QString kIngegnere = QStringLiteral("Dichiarazione_di_rispondenza_ingegnere");
+const QString kConformita = schema::kSezioneDichiarazione;
+const QString kLegenda = schema::kSezioneLegenda;
+const QString kPerito = schema::kSezioneRispondenzaPerito;
+const QString kIngegnere = schema::kSezioneRispondenzaIngegnere;
 
 // The values each form sets on its lines, and its check boxes.
 const QStringList kCampiConformita = {
@@ -56,9 +57,9 @@ struct Modulo
 };
 
 const Modulo kModuli[] = {
-    {"Dichiarazione_di_conformita", "PrintDico", &kCampiConformita, kCheckConformita},
-    {"Dichiarazione_di_rispondenza_perito", "PrintRispondenza", &kCampiPerito, kCheckComuni},
-    {"Dichiarazione_di_rispondenza_ingegnere", "PrintRispondenza", &kCampiIngegnere,
+    {schema::kSezioneDichiarazione.data(), "PrintDico", &kCampiConformita, kCheckConformita},
+    {schema::kSezioneRispondenzaPerito.data(), "PrintRispondenza", &kCampiPerito, kCheckComuni},
+    {schema::kSezioneRispondenzaIngegnere.data(), "PrintRispondenza", &kCampiIngegnere,
      kCheckComuni + QStringList{"CIAA", "Albo"}},
 };
 
@@ -359,10 +360,10 @@ TEST_F(FormsTest, EachFormPrintsItsOwnSignaturePictures)
         const char *sezione, *firma;
         double x, y;
     } cases[] = {
-        {"Dichiarazione_di_conformita", "ppFirma1", 51.9, 228.6},
-        {"Dichiarazione_di_conformita", "ppFirma2", 132.0, 228.6},
-        {"Dichiarazione_di_rispondenza_perito", "ppFirma3", 70.1, 161.4},
-        {"Dichiarazione_di_rispondenza_ingegnere", "ppFirma4", 70.1, 161.4},
+        {schema::kSezioneDichiarazione.data(), "ppFirma1", 51.9, 228.6},
+        {schema::kSezioneDichiarazione.data(), "ppFirma2", 132.0, 228.6},
+        {schema::kSezioneRispondenzaPerito.data(), "ppFirma3", 70.1, 161.4},
+        {schema::kSezioneRispondenzaIngegnere.data(), "ppFirma4", 70.1, 161.4},
     };
     QImage firma(40, 10, QImage::Format_RGB32);
     firma.fill(Qt::blue);

@@ -1,6 +1,7 @@
 // The report's own pages: the cover, the two materials reports, the
 // technical reports and the switchboard certificates.
 
+#include "document/Schema.h"
 #include "print/PrintFixture.h"
 
 #include <QBuffer>
@@ -12,11 +13,11 @@
 namespace vx9::print::testing {
 namespace {
 
-const QString kCover = QStringLiteral("Intestazione_Documento");
-const QString kSemplificata = QStringLiteral("Relazione_Materiali_Semplificata");
-const QString kDettagliata = QStringLiteral("Relazione_Materiali_Dettagliata");
-const QString kRelazioni = QStringLiteral("Relazioni_Dichiarazione");
-const QString kQuadri = QStringLiteral("Quadri");
+const QString kCover = schema::kSezioneFrontespizio;
+const QString kSemplificata = schema::kSezioneMaterialiSemplificata;
+const QString kDettagliata = schema::kSezioneMaterialiDettagliata;
+const QString kRelazioni = schema::kSezioneRelazioni;
+const QString kQuadri = schema::kSezioneQuadri;
 const QStringList kSections = {kCover, kSemplificata, kDettagliata, kRelazioni, kQuadri};
 
 const QString kTitoloMateriali = QStringLiteral("RELAZIONE CON TIPOLOGIE DEI MATERIALI");

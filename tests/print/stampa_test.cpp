@@ -1,3 +1,4 @@
+#include "document/Schema.h"
 #include "document/TDati.h"
 #include "platform/Folders.h"
 #include "print/ControlloStampa.h"
@@ -31,13 +32,13 @@ using vx9::test::EnvGuard;
 using vx9::test::errorOf;
 namespace {
 
-const QString kDichiarazione = QStringLiteral("Dichiarazione_di_conformita");
-const QString kLegenda = QStringLiteral("Dichiarazione_di_conforimita_Legenda");
-const QString kPerito = QStringLiteral("Dichiarazione_di_rispondenza_perito");
-const QString kIngegnere = QStringLiteral("Dichiarazione_di_rispondenza_ingegnere");
-const QString kSemplificata = QStringLiteral("Relazione_Materiali_Semplificata");
-const QString kDettagliata = QStringLiteral("Relazione_Materiali_Dettagliata");
-const QString kRelazioni = QStringLiteral("Relazioni_Dichiarazione");
+const QString kDichiarazione = schema::kSezioneDichiarazione;
+const QString kLegenda = schema::kSezioneLegenda;
+const QString kPerito = schema::kSezioneRispondenzaPerito;
+const QString kIngegnere = schema::kSezioneRispondenzaIngegnere;
+const QString kSemplificata = schema::kSezioneMaterialiSemplificata;
+const QString kDettagliata = schema::kSezioneMaterialiDettagliata;
+const QString kRelazioni = schema::kSezioneRelazioni;
 
 // A document over a program folder and a temporary folder of the test's own.
 class Stampa : public ::testing::Test
@@ -167,8 +168,8 @@ TEST_F(Stampa, SectionsFollowTheChecklistAndTheTables)
         EXPECT_EQ(report.sectionVisible(kRelazioni), c.vRelazioni);
         EXPECT_EQ(report.sectionVisible(kPerito), c.perito);
         EXPECT_EQ(report.sectionVisible(kIngegnere), c.ingegnere);
-        EXPECT_TRUE(report.sectionVisible(QStringLiteral("Intestazione_Documento")));
-        EXPECT_TRUE(report.sectionVisible(QStringLiteral("Quadri")));
+        EXPECT_TRUE(report.sectionVisible(schema::kSezioneFrontespizio));
+        EXPECT_TRUE(report.sectionVisible(schema::kSezioneQuadri));
         EXPECT_EQ(dati->DettaglioRelazioni.recordCount(), c.relazione ? 1 : 0);
     }
 }
@@ -208,8 +209,8 @@ TEST_F(Stampa, OutlineCaptions)
         {"Copia_dichiarazione", "", "Copia dichiarazione"},
         {"Copia_dichiarazione", "Comune", "Copia dichiarazione per Comune"},
         {"Frontespizio", "Comune", "Frontespizio"},
-        {"Dichiarazione_di_conformita", "", "Dichiarazione di conformita"},
-        {"Dichiarazione_di_conforimita_Legenda", "", "Dichiarazione di conforimita legenda"},
+        {schema::kSezioneDichiarazione.data(), "", "Dichiarazione di conformita"},
+        {schema::kSezioneLegenda.data(), "", "Dichiarazione di conforimita legenda"},
         {"A - Relazione tecnica", "", "Relazione tecnica"},
         {"C - Verifiche e prove funzionali d'idoneità", "",
          "Verifiche e prove funzionali d'idoneità"},
@@ -494,6 +495,23 @@ TEST_F(Stampa, EachShortenedValueIsNamedOnceByItsPageAndTheLabelThePageShows)
         for (const char *codice : {"Indirizzo:", "NumeroSede", "DescrCIAA", "NumeroCIAA"})
             EXPECT_FALSE(riga.contains(QLatin1String(codice)));
     }
+}
+
+// The sections the program names are the sections of the built-in layout,
+// all of them, in the order they print.
+TEST_F(Stampa, TheDeclaredSectionsAreTheSectionsOfTheBuiltInLayout)
+{
+    QStringList declared;
+    for (QLatin1String name : schema::kSezioni)
+        declared << name;
+    ReportDocumento builtIn;
+    EXPECT_EQ(builtIn.sectionNames(), declared);
+
+    ReportDocumento fromFile;
+    QFile layout(QStringLiteral(":/report/VX9Dico.rtm"));
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    fromFile.LoadFromText(layout.readAll(), layout.fileName());
+    EXPECT_EQ(fromFile.sectionNames(), declared);
 }
 
 // Whatever the paper cuts is named as its page names it: every field a text

@@ -91,8 +91,9 @@ TEST_F(RecuperaConVX9, TheRefusalOfAReplyIsABoxTheUserCloses)
     frame->DSFrontespizio.edit();
     frame->Dati->TFrontespizio.field(QStringLiteral("DichiarazioneDiConformita")).setBoolean(true);
     frame->DSFrontespizio.post();
-    frame->AdvOfficePager1->setCurrentIndex(TFrameDico::kDichiarazioneDiConformita);
-    ASSERT_EQ(frame->AdvOfficePager1->currentIndex(), TFrameDico::kDichiarazioneDiConformita);
+    frame->AdvOfficePager1->setCurrentIndex(int(PaginaDocumento::DichiarazioneDiConformita));
+    ASSERT_EQ(frame->AdvOfficePager1->currentIndex(),
+              int(PaginaDocumento::DichiarazioneDiConformita));
     MemTable &dico = frame->Dati->TDico;
     dico.edit();
     dico.field(QStringLiteral("Committente")).setString(QStringLiteral("Rossi"));

@@ -68,12 +68,13 @@ TEST_F(MainWindow, OpensWideEnoughForEveryPageTab)
             EXPECT_EQ(pages->tabText(pages->count() - 1), QStringLiteral("Link esterni"));
             // A cover that ticks both declarations of correspondence adds
             // their pages: the tabs still all show.
-            frame(0)->AdvOfficePager1->setTabVisible(TFrameDico::kRispondenzaPerito, true);
-            frame(0)->AdvOfficePager1->setTabVisible(TFrameDico::kRispondenzaIng, true);
+            frame(0)->AdvOfficePager1->setTabVisible(int(PaginaDocumento::RispondenzaPerito), true);
+            frame(0)->AdvOfficePager1->setTabVisible(int(PaginaDocumento::RispondenzaIng), true);
             QApplication::processEvents();
             EXPECT_TRUE(allShown());
-            frame(0)->AdvOfficePager1->setTabVisible(TFrameDico::kRispondenzaPerito, false);
-            frame(0)->AdvOfficePager1->setTabVisible(TFrameDico::kRispondenzaIng, false);
+            frame(0)->AdvOfficePager1->setTabVisible(int(PaginaDocumento::RispondenzaPerito),
+                                                     false);
+            frame(0)->AdvOfficePager1->setTabVisible(int(PaginaDocumento::RispondenzaIng), false);
         } else {
             EXPECT_EQ(window->frameGeometry().width(), screen.width());
         }
