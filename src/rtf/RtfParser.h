@@ -150,6 +150,7 @@ private:
     double tabUnits(int twips) const { return twips * tabDpi_ / 1440.0; }
     QColor color(int index) const;
 
+    const WordTable &words_ = bodyWords(); // looked up once per reader, not per word
     const QByteArray &in_;
     qsizetype pos_ = 0;
     QTextCursor cursor_;

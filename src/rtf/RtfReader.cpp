@@ -282,7 +282,7 @@ void Reader::word(std::string_view name, bool hasParam, int param)
     case Dest::Text:
         break;
     }
-    const WordEntry &entry = bodyWords()[std::size_t(kw)];
+    const WordEntry &entry = words_[std::size_t(kw)];
     if (entry.action)
         entry.action(*this, WordArgs{hasParam, param, first, !hasParam || param != 0}, entry.value);
 }
