@@ -75,20 +75,9 @@ private:
     DataSource *source_;
 };
 
-} // namespace
-
-void buildRispondenzaForm(TEditorPage &page, DataSource *source, RispondenzaVariant variant)
+// Who declares, on what title, and the firm or studio.
+void declarant(Builder &b, bool perito)
 {
-    const bool perito = variant == RispondenzaVariant::Perito;
-    Builder b(page.contentLayout(), source);
-
-    // The form's own title stands where the page's caption would.
-    page.heading()->setText(QStringLiteral("DICHIARAZIONE DI RISPONDENZA DELL'IMPIANTO"));
-    page.heading()->setWordWrap(true);
-    b.heading(QStringLiteral("ai sensi del decreto 22 gennaio 2008 n. 37, art. 7"));
-    b.gap();
-
-    // Who declares, and on what title.
     if (perito) {
         b.line()->add({b.pair(QStringLiteral("Il sottoscritto"), b.edit("Sottoscritto")),
                        form::label(QStringLiteral("professionista iscritto all'albo professionale "
@@ -129,9 +118,11 @@ void buildRispondenzaForm(TEditorPage &page, DataSource *source, RispondenzaVari
                        b.edit("CittaAlbo"),
                        b.pair(QStringLiteral("n. "), b.edit("NumeroAlbo", 12))});
     }
-    b.gap();
+}
 
-    // The plant and the premises.
+// The plant, the premises and who asked for the declaration.
+void plant(Builder &b)
+{
     b.line()->add({form::label(QStringLiteral("in esito a sopralluogo ed accertamenti "
                                               "dell'impianto (descrizione schematica) elettrico "
                                               "inteso come:")),
@@ -157,8 +148,11 @@ void buildRispondenzaForm(TEditorPage &page, DataSource *source, RispondenzaVari
                    b.check("AltriUsi", QStringLiteral("Altri usi"))});
     b.line()->add(
         {b.pair(QStringLiteral("a seguito della richiesta di :"), b.edit("Proprietario"))});
-    b.gap();
+}
 
+// What is declared, the attachments and what is declined.
+void declaration(Builder &b)
+{
     b.heading(QStringLiteral("DICHIARA"));
     b.text(QStringLiteral("Sotto la propria pesonale responsabilità, la rispondenza dell'impianto "
                           "secondo quanto previsto dall'art. 7 del DM 37/08, tenuto conto delle"));
@@ -180,6 +174,28 @@ void buildRispondenzaForm(TEditorPage &page, DataSource *source, RispondenzaVari
                           "manomissione dell'impianto da parte di terzi ovvero da carenze di"));
     b.text(QStringLiteral("manutenzione o riparazione in data successiva a quella di emissione "
                           "della presente dichiarazione."));
+}
+
+} // namespace
+
+void buildRispondenzaForm(TEditorPage &page, DataSource *source, RispondenzaVariant variant)
+{
+    const bool perito = variant == RispondenzaVariant::Perito;
+    Builder b(page.contentLayout(), source);
+
+    // The form's own title stands where the page's caption would.
+    page.heading()->setText(QStringLiteral("DICHIARAZIONE DI RISPONDENZA DELL'IMPIANTO"));
+    page.heading()->setWordWrap(true);
+    b.heading(QStringLiteral("ai sensi del decreto 22 gennaio 2008 n. 37, art. 7"));
+    b.gap();
+
+    declarant(b, perito);
+    b.gap();
+
+    plant(b);
+    b.gap();
+
+    declaration(b);
     b.gap();
 
     b.signature(perito ? QStringLiteral("Il professionista")

@@ -97,6 +97,39 @@ int livello(const QTreeWidgetItem *node)
     return v;
 }
 
+// The selection is drawn in the menus' highlight, focused or not.
+void useMenuHighlight(QAbstractItemView *view)
+{
+    QPalette palette = view->palette();
+    const QColor menuHighlight = QApplication::palette("QMenu").color(QPalette::Highlight);
+    const QColor menuText = QApplication::palette("QMenu").color(QPalette::HighlightedText);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, menuHighlight);
+        palette.setColor(group, QPalette::HighlightedText, menuText);
+    }
+    view->setPalette(palette);
+}
+
+// The rows of a card: the line's number, its type and its text.
+QList<DataCardView::Row> cardRows()
+{
+    using Editor = DataCardView::Editor;
+    DataCardView::Row numero;
+    numero.field = QStringLiteral("NumeroRiga");
+    DataCardView::Row tipo;
+    tipo.field = QStringLiteral("Tipo");
+    tipo.editor = Editor::RadioGroup;
+    tipo.choices = {{QStringLiteral("Normale"), 0},
+                    {QStringLiteral("Capitolo"), 1},
+                    {QStringLiteral("Sottocapitolo"), 2}};
+    tipo.nullChoice = 0;
+    tipo.orientation = Qt::Horizontal;
+    DataCardView::Row testo;
+    testo.field = QStringLiteral("Testo");
+    testo.editor = Editor::Memo;
+    return {numero, tipo, testo};
+}
+
 } // namespace
 
 TFrameRelazione::TFrameRelazione(DataSource *frontespizio, QWidget *parent) : QWidget(parent)
@@ -105,6 +138,27 @@ TFrameRelazione::TFrameRelazione(DataSource *frontespizio, QWidget *parent) : QW
     resize(750, 600);
     DSRelLocale.setDataSet(&RelLocale);
 
+    QHBoxLayout *top = buildHeader(frontespizio);
+    QWidget *left = buildLibrary();
+    QWidget *right = buildLines();
+
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({257, 750 - 257});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(splitter, 1);
+
+    connectTree();
+}
+
+// The report's caption and the reference box.
+QHBoxLayout *TFrameRelazione::buildHeader(DataSource *frontespizio)
+{
     Label7 = new QLabel;
     Label7->setObjectName(QStringLiteral("Label7"));
     riferimento = new RiferimentoBox(frontespizio);
@@ -112,7 +166,12 @@ TFrameRelazione::TFrameRelazione(DataSource *frontespizio, QWidget *parent) : QW
     top->addWidget(Label7, 1);
     top->addWidget(riferimento);
 
-    // Left: the search line and the library tree.
+    return top;
+}
+
+// The search line, the texts found and the library tree.
+QWidget *TFrameRelazione::buildLibrary()
+{
     auto *left = new QWidget;
     left->setObjectName(QStringLiteral("Panel1"));
     auto *leftLayout = new QVBoxLayout(left);
@@ -141,15 +200,7 @@ TFrameRelazione::TFrameRelazione(DataSource *frontespizio, QWidget *parent) : QW
     TreeView1->setExpandsOnDoubleClick(false);
     TreeView1->setDragEnabled(true);
     TreeView1->setDragDropMode(QAbstractItemView::DragOnly);
-    // The selection is drawn in the menus' highlight, focused or not.
-    QPalette palette = TreeView1->palette();
-    const QColor menuHighlight = QApplication::palette("QMenu").color(QPalette::Highlight);
-    const QColor menuText = QApplication::palette("QMenu").color(QPalette::HighlightedText);
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, menuHighlight);
-        palette.setColor(group, QPalette::HighlightedText, menuText);
-    }
-    TreeView1->setPalette(palette);
+    useMenuHighlight(TreeView1);
     auto *leftSplitter = new QSplitter(Qt::Vertical);
     leftSplitter->addWidget(ListaRicerca);
     leftSplitter->addWidget(TreeView1);
@@ -157,7 +208,12 @@ TFrameRelazione::TFrameRelazione(DataSource *frontespizio, QWidget *parent) : QW
     leftLayout->addWidget(edRicerca);
     leftLayout->addWidget(leftSplitter, 1);
 
-    // Right: the report's lines.
+    return left;
+}
+
+// The navigator and the cards of the report's lines.
+QWidget *TFrameRelazione::buildLines()
+{
     auto *right = new QWidget;
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -173,29 +229,25 @@ TFrameRelazione::TFrameRelazione(DataSource *frontespizio, QWidget *parent) : QW
                            {DataNavigator::Post, QStringLiteral("Conferma")},
                            {DataNavigator::Cancel, QStringLiteral("Annulla")}});
 
-    using Editor = DataCardView::Editor;
-    DataCardView::Row numero;
-    numero.field = QStringLiteral("NumeroRiga");
-    DataCardView::Row tipo;
-    tipo.field = QStringLiteral("Tipo");
-    tipo.editor = Editor::RadioGroup;
-    tipo.choices = {{QStringLiteral("Normale"), 0},
-                    {QStringLiteral("Capitolo"), 1},
-                    {QStringLiteral("Sottocapitolo"), 2}};
-    tipo.nullChoice = 0;
-    tipo.orientation = Qt::Horizontal;
-    DataCardView::Row testo;
-    testo.field = QStringLiteral("Testo");
-    testo.editor = Editor::Memo;
     cxGrid1DBCardView1 = new DataCardView(&DSRelLocale);
     cxGrid1DBCardView1->setObjectName(QStringLiteral("cxGrid1DBCardView1"));
     // A type is posted when clicked, a number when typed: the card moves to
     // its place at once.
     cxGrid1DBCardView1->setPostAtOnce(true);
-    cxGrid1DBCardView1->setRows({numero, tipo, testo});
+    cxGrid1DBCardView1->setRows(cardRows());
     cxGrid1DBCardView1->setEmptyText(QStringLiteral("<Nessun dato da visualizzare>"));
     // A new line is there to be written: the keyboard goes to its text.
     cxGrid1DBCardView1->setEntryRow(RowTesto);
+    cxGrid1DBCardView1->setDropHandlers(dropHandlers());
+    rightLayout->addWidget(navigator);
+    rightLayout->addWidget(cxGrid1DBCardView1, 1);
+
+    return right;
+}
+
+// A text dragged from the tree or the search list onto the cards becomes a line.
+DataCardView::DropHandlers TFrameRelazione::dropHandlers()
+{
     DataCardView::DropHandlers drops;
     drops.dragEnter = [this](QDragEnterEvent *e) {
         if (cxGrid1DBCardView1DragOver(e->source()))
@@ -217,21 +269,11 @@ TFrameRelazione::TFrameRelazione(DataSource *frontespizio, QWidget *parent) : QW
         e->acceptProposedAction();
         cxGrid1DBCardView1DragDrop(e->source());
     };
-    cxGrid1DBCardView1->setDropHandlers(std::move(drops));
-    rightLayout->addWidget(navigator);
-    rightLayout->addWidget(cxGrid1DBCardView1, 1);
+    return drops;
+}
 
-    auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({257, 750 - 257});
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(top);
-    layout->addWidget(splitter, 1);
-
+void TFrameRelazione::connectTree()
+{
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });
     // Opened by its indicator or the arrow keys: read as a double click does.
     connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memtable/MemTable.h"
+#include "widgets/DataCardView.h"
 #include "widgets/DataSource.h"
 
 #include <QTreeWidgetItem>
@@ -8,6 +9,7 @@
 #include <array>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -15,7 +17,6 @@ class QTreeWidget;
 
 namespace vx9 {
 
-class DataCardView;
 class DataNavigator;
 class RiferimentoBox;
 class TDati;
@@ -100,6 +101,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The parts of the frame, built in the order of the keyboard's way
+    // through them.
+    QHBoxLayout *buildHeader(DataSource *frontespizio);
+    QWidget *buildLibrary();
+    QWidget *buildLines();
+    DataCardView::DropHandlers dropHandlers();
+    void connectTree();
+
     void addRoots();
     // Reads a group's children from the library and opens it.
     void caricaFigli(QTreeWidgetItem *node);

@@ -83,6 +83,7 @@ enum class Kw {
     Tqr,
     Tqc,
     Tqdec,
+    Count // the number of the words above, not a word
 };
 
 // The action of a control word (letters only, without its number).

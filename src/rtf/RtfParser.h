@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rtf/RtfKeywords.h"
 #include "rtf/RtfReader.h"
 
 #include <QColor>
@@ -8,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextOption>
 
+#include <array>
 #include <vector>
 
 class QTextBlockFormat;
@@ -79,6 +81,25 @@ struct Font
 // text (block and frame markers, objects) or that no printer shows.
 QString cleanText(const QString &text);
 
+// What a control word of the body does: its action, called with the
+// word's number and the value the table gives it (a character, an
+// alignment, a tab kind). A word without an action is skipped.
+struct WordArgs
+{
+    bool hasParam;
+    int param;
+    bool first; // the first word of its group
+    bool on;    // a switch's value: no number, or a number other than 0
+};
+class Reader;
+using WordAction = void (*)(Reader &, const WordArgs &, int value);
+struct WordEntry
+{
+    WordAction action = nullptr;
+    int value = 0;
+};
+using WordTable = std::array<WordEntry, std::size_t(Kw::Count)>;
+
 class Reader
 {
 public:
@@ -91,6 +112,14 @@ private:
     void controlWord();
     void controlSymbol(char c);
     void word(std::string_view name, bool hasParam, int param);
+    void fontTableWord(Kw kw, int param, bool first);
+    void colorTableWord(Kw kw, int param);
+
+    static const WordTable &bodyWords();
+    static void documentWords(WordTable &table);
+    static void breakWords(WordTable &table);
+    static void characterWords(WordTable &table);
+    static void paragraphWords(WordTable &table);
     void textByte(char c, bool literal);
     void openGroup();
     bool closeGroup();
@@ -121,6 +150,7 @@ private:
     double tabUnits(int twips) const { return twips * tabDpi_ / 1440.0; }
     QColor color(int index) const;
 
+    const WordTable &words_ = bodyWords(); // looked up once per reader, not per word
     const QByteArray &in_;
     qsizetype pos_ = 0;
     QTextCursor cursor_;

@@ -270,274 +270,235 @@ void Reader::word(std::string_view name, bool hasParam, int param)
     // A destination word starts its group; the same letters later on are
     // properties (\ts of a table row is not the table-style destination).
     const bool first = std::exchange(groupStart_, false);
-    const bool on = !hasParam || param != 0;
-    CharState &ch = st_.ch;
-    ParaState &para = st_.para;
-    if (st_.dest == Dest::Skip)
+    switch (st_.dest) {
+    case Dest::Skip:
         return;
-    if (st_.dest == Dest::FontTable) {
-        switch (kw) {
-        case Kw::F:
-            commitFont();
-            fontId_ = param;
-            break;
-        case Kw::FCharset:
-            fontCharset_ = param;
-            break;
-        case Kw::Cpg:
-            fontCpg_ = param;
-            break;
-        case Kw::SkipDest:
-            if (first)
-                st_.dest = Dest::Skip;
-            break;
-        case Kw::U:
-            break; // a Unicode font name: the 8-bit one that follows is enough
-        default:
-            break;
-        }
+    case Dest::FontTable:
+        fontTableWord(kw, param, first);
         return;
+    case Dest::ColorTable:
+        colorTableWord(kw, param);
+        return;
+    case Dest::Text:
+        break;
     }
-    if (st_.dest == Dest::ColorTable) {
-        const int level = std::clamp(param, 0, 255);
-        switch (kw) {
-        case Kw::Red:
-            red_ = level;
-            colorGiven_ = true;
-            break;
-        case Kw::Green:
-            green_ = level;
-            colorGiven_ = true;
-            break;
-        case Kw::Blue:
-            blue_ = level;
-            colorGiven_ = true;
-            break;
-        default:
-            break;
-        }
-        return;
-    }
+    const WordEntry &entry = words_[std::size_t(kw)];
+    if (entry.action)
+        entry.action(*this, WordArgs{hasParam, param, first, !hasParam || param != 0}, entry.value);
+}
+
+void Reader::fontTableWord(Kw kw, int param, bool first)
+{
     switch (kw) {
-    case Kw::Unknown:
+    case Kw::F:
+        commitFont();
+        fontId_ = param;
         break;
-    case Kw::Ansi:
-        ansiCodePage_ = 1252;
+    case Kw::FCharset:
+        fontCharset_ = param;
         break;
-    case Kw::AnsiCpg:
-        if (hasParam && param > 0)
-            ansiCodePage_ = param;
-        break;
-    case Kw::Mac:
-        ansiCodePage_ = 10000;
-        break;
-    case Kw::Pc:
-        ansiCodePage_ = 437;
-        break;
-    case Kw::Pca:
-        ansiCodePage_ = 850;
-        break;
-    case Kw::Deff:
-        defaultFont_ = param;
-        break;
-    case Kw::Uc:
-        st_.uc = std::clamp(param, 0, 16);
-        break;
-    case Kw::U: {
-        const int code = param < 0 ? param + 65536 : param;
-        if (code >= 0xF000 && code <= 0xF0FF) // a symbol font's picture, by its byte
-            addText(symbolText(code - 0xF000));
-        else if (code >= 0 && code <= 0xFFFF)
-            addText(QString(QChar(char16_t(code))));
-        ucSkip_ = st_.uc;
-        break;
-    }
-    case Kw::Bin:
+    case Kw::Cpg:
+        fontCpg_ = param;
         break;
     case Kw::SkipDest:
-    case Kw::FldInst:
         if (first)
             st_.dest = Dest::Skip;
         break;
-    case Kw::FontTable:
-        if (!first)
-            break;
-        st_.dest = Dest::FontTable;
-        fontId_ = -1;
-        fontCharset_ = -1;
-        fontCpg_ = 0;
-        fontName_.clear();
-        break;
-    case Kw::ColorTable:
-        if (!first)
-            break;
-        st_.dest = Dest::ColorTable;
-        colors_.clear();
-        red_ = green_ = blue_ = 0;
-        colorGiven_ = false;
-        break;
-    case Kw::ListText:
-        break; // the bullet or number the writer computed: shown as text
-    case Kw::F:
-        ch.font = param;
-        break;
-    case Kw::FCharset:
-    case Kw::Cpg:
-    case Kw::Red:
-    case Kw::Green:
-    case Kw::Blue:
-        break;
-    case Kw::Par:
-        paragraphBreak();
-        break;
-    case Kw::Page:
-    case Kw::Sect:
-        if (blockHasContent_ && !pendingBreak_)
-            paragraphBreak();
-        break;
-    case Kw::Row:
-        pendingCells_ = 0;
-        paragraphBreak();
-        break;
-    case Kw::Cell:
-        ++pendingCells_;
-        break;
-    case Kw::Line:
-        addText(QString(QChar(QChar::LineSeparator)));
-        break;
-    case Kw::Tab:
-        addText(QStringLiteral("\t"));
-        break;
-    case Kw::Emdash:
-        addText(QString(QChar(0x2014)));
-        break;
-    case Kw::Endash:
-        addText(QString(QChar(0x2013)));
-        break;
-    case Kw::Lquote:
-        addText(QString(QChar(0x2018)));
-        break;
-    case Kw::Rquote:
-        addText(QString(QChar(0x2019)));
-        break;
-    case Kw::Ldblquote:
-        addText(QString(QChar(0x201C)));
-        break;
-    case Kw::Rdblquote:
-        addText(QString(QChar(0x201D)));
-        break;
-    case Kw::Bullet:
-        addText(QString(QChar(0x2022)));
-        break;
-    case Kw::Emspace:
-        addText(QString(QChar(0x2003)));
-        break;
-    case Kw::Enspace:
-        addText(QString(QChar(0x2002)));
-        break;
-    case Kw::Qmspace:
-        addText(QString(QChar(0x2005)));
-        break;
-    case Kw::Zwj:
-        addText(QString(QChar(0x200D)));
-        break;
-    case Kw::Zwnj:
-        addText(QString(QChar(0x200C)));
-        break;
-    case Kw::Plain:
-        ch = CharState{};
-        break;
-    case Kw::B:
-        ch.bold = on;
-        break;
-    case Kw::I:
-        ch.italic = on;
-        break;
-    case Kw::Ul:
-        ch.underline = on;
-        break;
-    case Kw::UlNone:
-        ch.underline = false;
-        break;
-    case Kw::Strike:
-        ch.strike = on;
-        break;
-    case Kw::Hidden:
-        ch.hidden = on;
-        break;
-    case Kw::Fs:
-        ch.halfPoints = std::max(0, param);
-        break;
-    case Kw::Cf:
-        ch.color = std::max(0, param);
-        break;
-    case Kw::Highlight:
-    case Kw::Cb:
-        ch.background = std::max(0, param);
-        break;
-    case Kw::Super:
-        ch.vertical = QTextCharFormat::AlignSuperScript;
-        break;
-    case Kw::Sub:
-        ch.vertical = QTextCharFormat::AlignSubScript;
-        break;
-    case Kw::NoSuperSub:
-        ch.vertical = QTextCharFormat::AlignNormal;
-        break;
-    case Kw::Pard:
-        para = ParaState{};
-        break;
-    case Kw::Ql:
-        para.align = Qt::AlignLeft;
-        break;
-    case Kw::Qr:
-        para.align = Qt::AlignRight;
-        break;
-    case Kw::Qc:
-        para.align = Qt::AlignHCenter;
-        break;
-    case Kw::Qj:
-        para.align = Qt::AlignJustify;
-        break;
-    case Kw::Li:
-        para.left = clampTwips(param);
-        break;
-    case Kw::Ri:
-        para.right = clampTwips(param);
-        break;
-    case Kw::Fi:
-        para.first = clampTwips(param, -kMaxTwips);
-        break;
-    case Kw::Sb:
-        para.before = clampTwips(param);
-        break;
-    case Kw::Sa:
-        para.after = clampTwips(param);
-        break;
-    case Kw::Sl:
-        para.lineSpacing = clampTwips(param, -kMaxTwips);
-        break;
-    case Kw::SlMult:
-        para.lineMultiple = on;
-        break;
-    case Kw::Keepn:
-        para.keepNext = on;
-        break;
-    case Kw::Tx:
-        if (para.tabs.size() < 64)
-            para.tabs.push_back({clampTwips(param), para.nextTab});
-        para.nextTab = QTextOption::LeftTab;
-        break;
-    case Kw::Tqr:
-        para.nextTab = QTextOption::RightTab;
-        break;
-    case Kw::Tqc:
-        para.nextTab = QTextOption::CenterTab;
-        break;
-    case Kw::Tqdec:
-        para.nextTab = QTextOption::DelimiterTab;
-        break;
+    default:
+        break; // \u too: the 8-bit name that follows a Unicode one is enough
     }
+}
+
+void Reader::colorTableWord(Kw kw, int param)
+{
+    const int level = std::clamp(param, 0, 255);
+    switch (kw) {
+    case Kw::Red:
+        red_ = level;
+        break;
+    case Kw::Green:
+        green_ = level;
+        break;
+    case Kw::Blue:
+        blue_ = level;
+        break;
+    default:
+        return;
+    }
+    colorGiven_ = true;
+}
+
+const WordTable &Reader::bodyWords()
+{
+    static const WordTable table = [] {
+        WordTable t{};
+        documentWords(t);
+        breakWords(t);
+        characterWords(t);
+        paragraphWords(t);
+        return t;
+    }();
+    return table;
+}
+
+namespace {
+
+WordEntry &at(WordTable &table, Kw kw)
+{
+    return table[std::size_t(kw)];
+}
+
+} // namespace
+
+// Code pages, Unicode letters, the destinations and the font. \listtext, the
+// bullet or number the writer computed, has no action: it is shown as text.
+void Reader::documentWords(WordTable &t)
+{
+    at(t, Kw::Ansi) = {[](Reader &r, const WordArgs &, int cp) { r.ansiCodePage_ = cp; }, 1252};
+    at(t, Kw::Mac) = {at(t, Kw::Ansi).action, 10000};
+    at(t, Kw::Pc) = {at(t, Kw::Ansi).action, 437};
+    at(t, Kw::Pca) = {at(t, Kw::Ansi).action, 850};
+    at(t, Kw::AnsiCpg) = {[](Reader &r, const WordArgs &w, int) {
+        if (w.hasParam && w.param > 0)
+            r.ansiCodePage_ = w.param;
+    }};
+    at(t, Kw::Deff) = {[](Reader &r, const WordArgs &w, int) { r.defaultFont_ = w.param; }};
+    at(t,
+       Kw::Uc) = {[](Reader &r, const WordArgs &w, int) { r.st_.uc = std::clamp(w.param, 0, 16); }};
+    at(t, Kw::U) = {[](Reader &r, const WordArgs &w, int) {
+        const int code = w.param < 0 ? w.param + 65536 : w.param;
+        if (code >= 0xF000 && code <= 0xF0FF) // a symbol font's picture, by its byte
+            r.addText(r.symbolText(code - 0xF000));
+        else if (code >= 0 && code <= 0xFFFF)
+            r.addText(QString(QChar(char16_t(code))));
+        r.ucSkip_ = r.st_.uc;
+    }};
+    at(t, Kw::SkipDest) = {[](Reader &r, const WordArgs &w, int) {
+        if (w.first)
+            r.st_.dest = Dest::Skip;
+    }};
+    at(t, Kw::FldInst) = at(t, Kw::SkipDest);
+    at(t, Kw::FontTable) = {[](Reader &r, const WordArgs &w, int) {
+        if (!w.first)
+            return;
+        r.st_.dest = Dest::FontTable;
+        r.fontId_ = -1;
+        r.fontCharset_ = -1;
+        r.fontCpg_ = 0;
+        r.fontName_.clear();
+    }};
+    at(t, Kw::ColorTable) = {[](Reader &r, const WordArgs &w, int) {
+        if (!w.first)
+            return;
+        r.st_.dest = Dest::ColorTable;
+        r.colors_.clear();
+        r.red_ = r.green_ = r.blue_ = 0;
+        r.colorGiven_ = false;
+    }};
+    at(t, Kw::F) = {[](Reader &r, const WordArgs &w, int) { r.st_.ch.font = w.param; }};
+}
+
+// Paragraph, row and cell ends, and the words that stand for one character.
+void Reader::breakWords(WordTable &t)
+{
+    at(t, Kw::Par) = {[](Reader &r, const WordArgs &, int) { r.paragraphBreak(); }};
+    at(t, Kw::Page) = {[](Reader &r, const WordArgs &, int) {
+        if (r.blockHasContent_ && !r.pendingBreak_)
+            r.paragraphBreak();
+    }};
+    at(t, Kw::Sect) = at(t, Kw::Page);
+    at(t, Kw::Row) = {[](Reader &r, const WordArgs &, int) {
+        r.pendingCells_ = 0;
+        r.paragraphBreak();
+    }};
+    at(t, Kw::Cell) = {[](Reader &r, const WordArgs &, int) { ++r.pendingCells_; }};
+    const WordAction character = [](Reader &r, const WordArgs &, int c) {
+        r.addText(QString(QChar(char16_t(c))));
+    };
+    const std::pair<Kw, char16_t> characters[] = {
+        {Kw::Line, QChar::LineSeparator},
+        {Kw::Tab, u'\t'},
+        {Kw::Emdash, 0x2014},
+        {Kw::Endash, 0x2013},
+        {Kw::Lquote, 0x2018},
+        {Kw::Rquote, 0x2019},
+        {Kw::Ldblquote, 0x201C},
+        {Kw::Rdblquote, 0x201D},
+        {Kw::Bullet, 0x2022},
+        {Kw::Emspace, 0x2003},
+        {Kw::Enspace, 0x2002},
+        {Kw::Qmspace, 0x2005},
+        {Kw::Zwj, 0x200D},
+        {Kw::Zwnj, 0x200C},
+    };
+    for (const auto &[kw, c] : characters)
+        at(t, kw) = {character, c};
+}
+
+// Character properties.
+void Reader::characterWords(WordTable &t)
+{
+    at(t, Kw::Plain) = {[](Reader &r, const WordArgs &, int) { r.st_.ch = CharState{}; }};
+    at(t, Kw::B) = {[](Reader &r, const WordArgs &w, int) { r.st_.ch.bold = w.on; }};
+    at(t, Kw::I) = {[](Reader &r, const WordArgs &w, int) { r.st_.ch.italic = w.on; }};
+    at(t, Kw::Ul) = {[](Reader &r, const WordArgs &w, int) { r.st_.ch.underline = w.on; }};
+    at(t, Kw::UlNone) = {[](Reader &r, const WordArgs &, int) { r.st_.ch.underline = false; }};
+    at(t, Kw::Strike) = {[](Reader &r, const WordArgs &w, int) { r.st_.ch.strike = w.on; }};
+    at(t, Kw::Hidden) = {[](Reader &r, const WordArgs &w, int) { r.st_.ch.hidden = w.on; }};
+    at(t, Kw::Fs) = {
+        [](Reader &r, const WordArgs &w, int) { r.st_.ch.halfPoints = std::max(0, w.param); }};
+    at(t,
+       Kw::Cf) = {[](Reader &r, const WordArgs &w, int) { r.st_.ch.color = std::max(0, w.param); }};
+    at(t, Kw::Highlight) = {
+        [](Reader &r, const WordArgs &w, int) { r.st_.ch.background = std::max(0, w.param); }};
+    at(t, Kw::Cb) = at(t, Kw::Highlight);
+    const WordAction vertical = [](Reader &r, const WordArgs &, int v) {
+        r.st_.ch.vertical = QTextCharFormat::VerticalAlignment(v);
+    };
+    at(t, Kw::Super) = {vertical, QTextCharFormat::AlignSuperScript};
+    at(t, Kw::Sub) = {vertical, QTextCharFormat::AlignSubScript};
+    at(t, Kw::NoSuperSub) = {vertical, QTextCharFormat::AlignNormal};
+}
+
+// Paragraph properties and tab stops.
+void Reader::paragraphWords(WordTable &t)
+{
+    at(t, Kw::Pard) = {[](Reader &r, const WordArgs &, int) { r.st_.para = ParaState{}; }};
+    const WordAction align = [](Reader &r, const WordArgs &, int a) {
+        r.st_.para.align = Qt::Alignment(Qt::AlignmentFlag(a));
+    };
+    at(t, Kw::Ql) = {align, Qt::AlignLeft};
+    at(t, Kw::Qr) = {align, Qt::AlignRight};
+    at(t, Kw::Qc) = {align, Qt::AlignHCenter};
+    at(t, Kw::Qj) = {align, Qt::AlignJustify};
+    at(t,
+       Kw::Li) = {[](Reader &r, const WordArgs &w, int) { r.st_.para.left = clampTwips(w.param); }};
+    at(t, Kw::Ri) = {
+        [](Reader &r, const WordArgs &w, int) { r.st_.para.right = clampTwips(w.param); }};
+    at(t, Kw::Fi) = {[](Reader &r, const WordArgs &w, int) {
+        r.st_.para.first = clampTwips(w.param, -kMaxTwips);
+    }};
+    at(t, Kw::Sb) = {
+        [](Reader &r, const WordArgs &w, int) { r.st_.para.before = clampTwips(w.param); }};
+    at(t, Kw::Sa) = {
+        [](Reader &r, const WordArgs &w, int) { r.st_.para.after = clampTwips(w.param); }};
+    at(t, Kw::Sl) = {[](Reader &r, const WordArgs &w, int) {
+        r.st_.para.lineSpacing = clampTwips(w.param, -kMaxTwips);
+    }};
+    at(t, Kw::SlMult) = {[](Reader &r, const WordArgs &w, int) { r.st_.para.lineMultiple = w.on; }};
+    at(t, Kw::Keepn) = {[](Reader &r, const WordArgs &w, int) { r.st_.para.keepNext = w.on; }};
+    at(t, Kw::Tx) = {[](Reader &r, const WordArgs &w, int) {
+        ParaState &para = r.st_.para;
+        if (para.tabs.size() < 64)
+            para.tabs.push_back({clampTwips(w.param), para.nextTab});
+        para.nextTab = QTextOption::LeftTab;
+    }};
+    const WordAction tabKind = [](Reader &r, const WordArgs &, int kind) {
+        r.st_.para.nextTab = QTextOption::TabType(kind);
+    };
+    at(t, Kw::Tqr) = {tabKind, QTextOption::RightTab};
+    at(t, Kw::Tqc) = {tabKind, QTextOption::CenterTab};
+    at(t, Kw::Tqdec) = {tabKind, QTextOption::DelimiterTab};
 }
 
 namespace {

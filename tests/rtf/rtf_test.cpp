@@ -108,6 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"text_after_end", R"({\rtf1 a}}} tail)", u"a"_qs},
         TextCase{"raw_code_page_bytes", "{\\rtf1\\ansi perch\xe9}", u"perché"_qs},
         TextCase{"raw_utf8_bytes", "{\\rtf1\\ansi perch\xc3\xa9 \\'e8}", u"perché è"_qs},
+        TextCase{"mac_code_page", R"({\rtf1\mac caf\'8e})", u"café"_qs},
+        TextCase{"pc_code_page", R"({\rtf1\pc caf\'82})", u"café"_qs},
+        TextCase{"pca_code_page", R"({\rtf1\pca caf\'82})", u"café"_qs},
+        TextCase{"font_code_page",
+                 R"({\rtf1{\fonttbl{\f0\fnil\cpg1250 Arial;}}\f0 \'e8\plain\'e8})", u"čè"_qs},
+        TextCase{"nested_cells_and_rows", R"({\rtf1 a\nestcell b\nestcell\nestrow c})",
+                 u"a\tb\nc"_qs},
         TextCase{"plain_text", "riga uno\r\nriga due\rtre\nquattro",
                  u"riga uno\nriga due\ntre\nquattro"_qs},
         TextCase{"plain_single_byte_text", "citt\xe0", u"città"_qs}),
@@ -118,6 +125,57 @@ TEST(Rtf, SpecialSpacesAndHyphens)
     QTextDocument doc;
     ReadRtf(R"({\rtf1 a\~b\-c\_d})", doc);
     EXPECT_EQ(doc.toRawText(), u"a\u00A0b\u00ADc\u2011d"_qs);
+}
+
+TEST(Rtf, NamedSpacesAndJoiners)
+{
+    QTextDocument doc;
+    ReadRtf(R"({\rtf1 a\emspace b\enspace c\qmspace d\zwj e\zwnj f})", doc);
+    EXPECT_EQ(doc.toRawText(), u"a\u2003b\u2002c\u2005d\u200De\u200Cf"_qs);
+}
+
+// The words that share an action with another: each acts as its fellow.
+TEST(Rtf, WordsOfOneActionActAlike)
+{
+    QTextDocument doc;
+    ReadRtf(R"({\rtf1{\colortbl;\red0\green0\blue255;})"
+            R"({\uld a}{\uldash b}{\uldashd c}{\uldashdd d}{\uldb e}{\ulhwave f}{\ulth g})"
+            R"({\ulw h}{\ulwave i}{\striked1 j}{\highlight1 k}{\cb1 l}{\chcbpat1 m})"
+            R"({\super n}{\sub o}{\super\nosupersub p}{\uld\ul0 q}{\striked0 r}})",
+            doc);
+    for (const char *text : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
+        EXPECT_TRUE(formatOf(doc, text).fontUnderline()) << text;
+    EXPECT_FALSE(formatOf(doc, "q").fontUnderline());
+    EXPECT_TRUE(formatOf(doc, "j").fontStrikeOut());
+    EXPECT_FALSE(formatOf(doc, "r").fontStrikeOut());
+    for (const char *text : {"k", "l", "m"})
+        EXPECT_EQ(formatOf(doc, text).background().color(), QColor(0, 0, 255)) << text;
+    EXPECT_EQ(formatOf(doc, "n").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(formatOf(doc, "o").verticalAlignment(), QTextCharFormat::AlignSubScript);
+    EXPECT_EQ(formatOf(doc, "p").verticalAlignment(), QTextCharFormat::AlignNormal);
+}
+
+TEST(Rtf, TabKindsMarginsAndLineSpacing)
+{
+    QTextDocument doc;
+    ReadRtf(R"({\rtf1\pard\lin720\rin360\tqr\tx1000\tqc\tx2000\tqdec\tx3000\tb4000 a\par)"
+            R"(\pard\qr\sl480\slmult1 b\par\pard\qr\ql c\par})",
+            doc);
+    ASSERT_EQ(doc.blockCount(), 3);
+    const QTextBlockFormat first = doc.begin().blockFormat();
+    EXPECT_GT(first.leftMargin(), 0);
+    EXPECT_DOUBLE_EQ(first.rightMargin() * 2, first.leftMargin());
+    const QList<QTextOption::Tab> tabs = first.tabPositions();
+    ASSERT_EQ(tabs.size(), 4);
+    EXPECT_EQ(tabs[0].type, QTextOption::RightTab);
+    EXPECT_EQ(tabs[1].type, QTextOption::CenterTab);
+    EXPECT_EQ(tabs[2].type, QTextOption::DelimiterTab);
+    EXPECT_EQ(tabs[3].type, QTextOption::LeftTab);
+    const QTextBlockFormat second = doc.findBlockByNumber(1).blockFormat();
+    EXPECT_EQ(second.alignment(), Qt::AlignRight);
+    EXPECT_EQ(second.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_DOUBLE_EQ(second.lineHeight(), 200);
+    EXPECT_EQ(doc.findBlockByNumber(2).blockFormat().alignment(), Qt::AlignLeft);
 }
 
 TEST(Rtf, RecognisesRtf)
