@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/ToolOutput.h"
 
+#include "document/CompanionReply.h"
 #include "platform/CompanionLink.h"
 #include "platform/Folders.h"
 #include "platform/MessageBus.h"

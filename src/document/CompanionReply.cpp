@@ -268,13 +268,13 @@ QByteArray companionReplyText(const QByteArray &data)
 bool applyCompanionReply(TDati &dati, quint32 kind, const QByteArray &data)
 {
     switch (kind) {
-    case 1:
+    case kVX9Frontespizio:
         riceviFrontespizio(dati, companionReplyText(data));
         return true;
-    case 2:
+    case kVX9Materiali:
         riceviMateriali(dati, companionReplyText(data));
         return true;
-    case 3:
+    case kVX9Dichiarazione:
         riceviDichiarazione(dati, companionReplyText(data));
         return true;
     default:

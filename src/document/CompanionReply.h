@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QtGlobal>
 
 // What a document does with the data the companion price-list program sends:
 // the cover data (kind 1), the materials list completed from the reference
@@ -11,6 +12,12 @@
 namespace vx9 {
 
 class TDati;
+
+// Kinds of data the companion program sends: the cover, the materials list,
+// the customer and plant data of the declaration.
+constexpr quint32 kVX9Frontespizio = 1;
+constexpr quint32 kVX9Materiali = 2;
+constexpr quint32 kVX9Dichiarazione = 3;
 
 // The text of a reply: its bytes up to the first zero byte.
 QByteArray companionReplyText(const QByteArray &data);

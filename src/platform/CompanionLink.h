@@ -3,14 +3,9 @@
 #include <QString>
 
 // The link with the companion price-list program: its instance file, through
-// which its window is found, and the request a document frame sends it.
+// which its window is found, and the request a document frame sends it. What
+// the kinds of data mean is the document's business (document/CompanionReply.h).
 namespace vx9 {
-
-// Kinds of data the companion program sends: the cover, the materials list,
-// the customer and plant data of the declaration.
-constexpr quint32 kVX9Frontespizio = 1;
-constexpr quint32 kVX9Materiali = 2;
-constexpr quint32 kVX9Dichiarazione = 3;
 
 // "Istanza.txt" in the per-user folder userDir.
 QString companionInstanceFile(const QString &userDir);
