@@ -4,6 +4,7 @@
 #include "editor/PageDichiarazioneDiConformita.h"
 #include "editor/PageFrontespizio.h"
 #include "editor/RiferimentoBox.h"
+#include "support/Golden.h"
 #include "support/HostileFiles.h"
 #include "util/IniFile.h"
 #include "widgets/DataChoice.h"
@@ -106,17 +107,9 @@ TEST_F(Frontespizio, TipoDocumentoOffersElevenKindsAndTakesTypedText)
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
-    EXPECT_EQ(items, QStringList({QStringLiteral("Dichiarazione di conformità"),
-                                  QStringLiteral("Documentazione impianto elettrico"),
-                                  QStringLiteral("Documentazione tecnica"),
-                                  QStringLiteral("Manutenzione dell'impianto"),
-                                  QStringLiteral("Planimetrie elettriche"),
-                                  QStringLiteral("Piano operativo di sicurezza"),
-                                  QStringLiteral("Relazione di rispondenza"),
-                                  QStringLiteral("Relazione tecnica"),
-                                  QStringLiteral("Scadenziario delle verifiche e prove funzionali"),
-                                  QStringLiteral("Schemi elettrici"),
-                                  QStringLiteral("Verifiche e prove funzionali d'idoneità")}));
+    // The kinds offered, one a line, in tests/editor/golden/Frontespizio_TipoDocumento.txt.
+    EXPECT_TRUE(vx9::testing::matchesGolden(QStringLiteral("editor"),
+                                            QStringLiteral("Frontespizio_TipoDocumento"), items));
     ASSERT_TRUE(combo->isEditable());
 
     type(combo->lineEdit(), QStringLiteral("Fascicolo"));
@@ -134,18 +127,11 @@ TEST_F(Frontespizio, GroupsCarryTheirCaptions)
     QStringList titles;
     for (const QGroupBox *g : cover()->findChildren<QGroupBox *>())
         titles << g->title();
-    EXPECT_EQ(titles, QStringList({QStringLiteral(" Committente "), QStringLiteral(" Oggetto "),
-                                   QStringLiteral(" Descrizione e zona lavori "),
-                                   QStringLiteral(" Tipo documento "),
-                                   QStringLiteral(" Documenti allegati ")}));
-    const QStringList texts = page_checks::captions(cover());
-    for (const QString &t :
-         {QStringLiteral("Nominativo"), QStringLiteral("Comune"), QStringLiteral("Recapito"),
-          QStringLiteral("CAP + Città"), QStringLiteral("Allegati"),
-          QStringLiteral("Doppio CLICK per caricare il logo (Max dim. 372 x 90)"),
-          QStringLiteral("Adatta LOGO"), QStringLiteral("Azzera LOGO"),
-          QStringLiteral("Salva LOGO"), QStringLiteral("(Riferimento)")})
-        EXPECT_EQ(texts.count(t), 1) << t.toStdString();
+    // The group titles and then every caption of the page, in the order of
+    // the page, in tests/editor/golden/Frontespizio_didascalie.txt.
+    EXPECT_TRUE(vx9::testing::matchesGolden(QStringLiteral("editor"),
+                                            QStringLiteral("Frontespizio_didascalie"),
+                                            titles + page_checks::captions(cover())));
 }
 
 struct AllegatoCase

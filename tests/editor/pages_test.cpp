@@ -4,6 +4,7 @@
 #include "editor/GuardedTabWidget.h"
 #include "editor/PageRelazioni.h"
 #include "editor/PageTipologieDeiMateriali.h"
+#include "support/Golden.h"
 
 #include <QAction>
 #include <QLabel>
@@ -19,34 +20,23 @@ using Pages = FrameFixture;
 
 TEST_F(Pages, OuterPagerHasTheEightPagesInOrderWithTwoHidden)
 {
-    const QStringList names{"PageFrontespizio",
-                            "PageDichiarazioneDiConformita",
-                            "PageDichiarazioneDiRispondenzaPerito",
-                            "pageDichiarazioneDiRispondenzaIng",
-                            "PageTipologieDeiMateriali",
-                            "PageRelazioni",
-                            "PageCertificato",
-                            "Pagelink"};
-    const QStringList captions{QStringLiteral("Frontespizio"),
-                               QStringLiteral("Dichiarazione di conformità"),
-                               QStringLiteral("Dichiarazione di rispondenza professionista"),
-                               QStringLiteral("Dichiarazione di rispondenza"),
-                               QStringLiteral("Tipologie dei materiali"),
-                               QStringLiteral("Relazioni tecniche verifiche e manutenzione"),
-                               QStringLiteral("Certificato conformità quadro"),
-                               QStringLiteral("Link esterni")};
     QTabWidget *pager = frame->AdvOfficePager1;
     ASSERT_EQ(pager->count(), 8);
     EXPECT_EQ(pager->tabPosition(), QTabWidget::South);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(pager->widget(i)->objectName(), names[i]);
-        EXPECT_EQ(pager->tabText(i), captions[i]);
-        EXPECT_EQ(pager->isTabVisible(i), i != 2 && i != 3) << i;
-    }
-    EXPECT_EQ(pager->currentIndex(), 0);
+    // Each page as "object name | caption | shown or hidden", in
+    // tests/editor/golden/Pagine.txt; then the materials tabs.
+    QStringList pages;
+    for (int i = 0; i < pager->count(); ++i)
+        pages << QStringLiteral("%1 | %2 | %3")
+                     .arg(pager->widget(i)->objectName(), pager->tabText(i),
+                          pager->isTabVisible(i) ? QStringLiteral("visibile")
+                                                 : QStringLiteral("nascosta"));
     auto *materials = frame->PageTipologieDeiMateriali->AdvOfficePager2;
-    EXPECT_EQ(materials->tabText(0), QStringLiteral("Dettagliata"));
-    EXPECT_EQ(materials->tabText(1), QStringLiteral("Semplificata"));
+    for (int i = 0; i < materials->count(); ++i)
+        pages << QStringLiteral("Tipologie dei materiali | %1").arg(materials->tabText(i));
+    EXPECT_TRUE(
+        vx9::testing::matchesGolden(QStringLiteral("editor"), QStringLiteral("Pagine"), pages));
+    EXPECT_EQ(pager->currentIndex(), 0);
     EXPECT_EQ(materials->currentIndex(), 0);
 }
 
@@ -150,34 +140,21 @@ TEST_F(Pages, LoadedCoverFlagsShowCorrespondencePagesAndNeverHideThem)
 
 TEST_F(Pages, ToolBarAndActions)
 {
-    struct Item
-    {
-        QAction *action;
-        QString caption, toolTip, statusTip;
-    };
-    const Item items[] = {
-        {frame->FileApri, "&Apri...", "Apri", "Apri un documento"},
-        {frame->FileSalva, "&Salva", "Salva", "Salva il documento"},
-        {frame->FileSalvaCome, "Salva come", "Salva come", "Salva il documento"},
-        {frame->FileControlla, "&Controlla", "Controlla",
-         "Controlla che il documento sia completo"},
-        {frame->FileStampa, "S&tampa", "Stampa", "Stampa il documento"},
-        {frame->FileModificaStampa, "Modifica layout stampa", "Stampa",
-         "Modifica il layout di stampa"},
-        {frame->RecuperaDaVX9, "Recupera da VX9", {}, {}},
-        {frame->QuestionCirca, "Circa...", {}, {}},
-    };
+    const QAction *actions[] = {
+        frame->FileApri,   frame->FileSalva,          frame->FileSalvaCome, frame->FileControlla,
+        frame->FileStampa, frame->FileModificaStampa, frame->RecuperaDaVX9, frame->QuestionCirca};
     const QList<QAction *> onBar = frame->Principale->actions();
-    EXPECT_EQ(frame->Principale->windowTitle(), QStringLiteral("Principale floating"));
-    ASSERT_EQ(onBar.size(), std::size(items));
-    for (size_t i = 0; i < std::size(items); ++i) {
-        EXPECT_EQ(onBar[i], items[i].action) << i;
-        EXPECT_EQ(items[i].action->text(), items[i].caption);
-        if (!items[i].toolTip.isEmpty()) {
-            EXPECT_EQ(items[i].action->toolTip(), items[i].toolTip);
-            EXPECT_EQ(items[i].action->statusTip(), items[i].statusTip);
-        }
+    ASSERT_EQ(onBar.size(), std::size(actions));
+    // The bar's title and each action on it as "caption | tool tip | status
+    // tip", in tests/editor/golden/Barra_Principale.txt.
+    QStringList shown{frame->Principale->windowTitle()};
+    for (size_t i = 0; i < std::size(actions); ++i) {
+        EXPECT_EQ(onBar[i], actions[i]) << i;
+        shown << QStringLiteral("%1 | %2 | %3")
+                     .arg(onBar[i]->text(), onBar[i]->toolTip(), onBar[i]->statusTip());
     }
+    EXPECT_TRUE(vx9::testing::matchesGolden(QStringLiteral("editor"),
+                                            QStringLiteral("Barra_Principale"), shown));
     EXPECT_EQ(frame->FileApri->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_FALSE(frame->FileModificaStampa->isVisible());
     EXPECT_EQ(frame->FileNuovo->text(), QStringLiteral("&Nuovo"));

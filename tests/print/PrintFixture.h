@@ -114,6 +114,32 @@ inline QStringList texts(const LaidOutPage &page)
     return out;
 }
 
+// The fixed texts of a page: for each object of the template that prints a
+// fixed text, its printed lines; fixedTexts joins them.
+inline QVector<QStringList> fixedTextLines(const LaidOutPage &page)
+{
+    QVector<QStringList> out;
+    const DrawItem *previous = nullptr;
+    for (const DrawItem &item : page.items) {
+        if (item.kind != DrawItem::Text || item.source.startsWith(u'@'))
+            continue;
+        if (!previous || previous->templateLine != item.templateLine ||
+            previous->source != item.source)
+            out.append(QStringList());
+        out.last() << item.text.trimmed();
+        previous = &item;
+    }
+    return out;
+}
+
+inline QStringList fixedTexts(const LaidOutPage &page)
+{
+    QStringList out;
+    for (const QStringList &lines : fixedTextLines(page))
+        out << lines.join(u' ');
+    return out;
+}
+
 // The pages a section printed, in order.
 inline QVector<const LaidOutPage *> pagesOf(const LaidOutReport &report, const QString &section)
 {

@@ -4,6 +4,7 @@
 #include "document/Schema.h"
 #include "print/PrintFixture.h"
 #include "report/Fonts.h"
+#include "support/Golden.h"
 #include "support/RichLines.h"
 
 #include <QFile>
@@ -63,41 +64,6 @@ const Modulo kModuli[] = {
      kCheckComuni + QStringList{"CIAA", "Albo"}},
 };
 
-// The reviewed text of each form: every fixed text the page prints, one a
-// line, in the order of the template, as the paper shows it (a wrapped text
-// joined again). A change of wording shows as a change of this file;
-// VX9_UPDATE_GOLDEN=1 writes the file from the current layout for review.
-QString goldenPath(const char *sezione)
-{
-    return QStringLiteral(VX9_SOURCE_DIR "/tests/print/golden/%1.txt").arg(QLatin1String(sezione));
-}
-
-// The fixed texts of a page: for each object of the template that prints a
-// fixed text, its printed lines; fixedTexts joins them.
-QVector<QStringList> fixedTextLines(const LaidOutPage &page)
-{
-    QVector<QStringList> out;
-    const DrawItem *previous = nullptr;
-    for (const DrawItem &item : page.items) {
-        if (item.kind != DrawItem::Text || item.source.startsWith(u'@'))
-            continue;
-        if (!previous || previous->templateLine != item.templateLine ||
-            previous->source != item.source)
-            out.append(QStringList());
-        out.last() << item.text.trimmed();
-        previous = &item;
-    }
-    return out;
-}
-
-QStringList fixedTexts(const LaidOutPage &page)
-{
-    QStringList out;
-    for (const QStringList &lines : fixedTextLines(page))
-        out << lines.join(u' ');
-    return out;
-}
-
 // The lines a source printed on a page, joined as one text.
 QString printed(const LaidOutPage &page, const QString &source)
 {
@@ -153,21 +119,15 @@ struct FormsTest : PrintFixture
 TEST_F(FormsTest, EveryFixedTextOnceInFullAndEveryBoxEmptyWhenNothingIsTicked)
 {
     fill();
-    const bool update = qEnvironmentVariableIsSet("VX9_UPDATE_GOLDEN");
     for (const Modulo &m : kModuli) {
         SCOPED_TRACE(m.sezione);
         const LaidOutPage &p = page(QString::fromLatin1(m.sezione));
-        const QStringList texts = fixedTexts(p);
-        QFile golden(goldenPath(m.sezione));
-        if (update) {
-            ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            golden.write((texts.join(u'\n') + u'\n').toUtf8());
-            golden.close();
-        }
-        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
-        const QStringList reviewed =
-            QString::fromUtf8(golden.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(texts, reviewed);
+        // The reviewed text of each form: every fixed text the page prints,
+        // one a line, in the order of the template, as the paper shows it (a
+        // wrapped text joined again). A change of wording shows as a change
+        // of its golden file.
+        EXPECT_TRUE(vx9::testing::matchesGolden(QStringLiteral("print"),
+                                                QString::fromLatin1(m.sezione), fixedTexts(p)));
         for (const DrawItem &item : p.items) {
             if (item.kind == DrawItem::Text && !item.source.startsWith(u'@')) {
                 EXPECT_FALSE(item.cut) << item.text.toStdString();

@@ -3,6 +3,7 @@
 
 #include "document/Schema.h"
 #include "print/PrintFixture.h"
+#include "support/Golden.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,8 +20,6 @@ const QString kDettagliata = schema::kSezioneMaterialiDettagliata;
 const QString kRelazioni = schema::kSezioneRelazioni;
 const QString kQuadri = schema::kSezioneQuadri;
 const QStringList kSections = {kCover, kSemplificata, kDettagliata, kRelazioni, kQuadri};
-
-const QString kTitoloMateriali = QStringLiteral("RELAZIONE CON TIPOLOGIE DEI MATERIALI");
 
 // The page body of an A4 sheet with 6.35 mm margins, in page coordinates.
 const QRectF kBody(6.35, 6.35, 197.3, 284.3);
@@ -140,65 +139,22 @@ struct SectionsTest : PrintFixture
 TEST_F(SectionsTest, EverySectionPrintsItsFixedTexts)
 {
     fillDocument();
-    const QStringList heading = {"Committente", "Riferimento", "Tipo documento", "Pagina", "di"};
-    const struct
-    {
-        QString section;
-        QStringList texts;
-    } cases[] = {
-        {kCover,
-         {"Committente", "Oggetto", "Zona Lavori", "Tipo documento", "Elenco documenti",
-          "Copia per"}},
-        {kSemplificata,
-         heading +
-             QStringList{"I componenti installati nell'impianto sono conformi a quanto previsto "
-                         "dall'art. 5 e art. 6 DM 22/01/2008 n. 37 in materia di regola d'arte.",
-                         "In particolare sono dotati di:", "Marcatura CE",
-                         "Marchio IMQ (o altri marchi U.E.)", "Altra documentazione:",
-                         "Di seguito vengono elencati i componenti elettrici installati "
-                         "nell'impianto e non dotati delle indicazioni di cui sopra, che sono "
-                         "comunque conformi a quanto previsto dall'art. 5 e art. 6 DM 22/01/2008 "
-                         "n. 37.",
-                         "L'impianto elettrico è compatibile con gli impianti preesistenti",
-                         "I componenti elettrici elencati nella presente tabella sono dichiarati "
-                         "idonei rispetto all'ambiente di installazione",
-                         "Eventuali informazioni sul numero e caratteristiche degli apparecchi "
-                         "utilizzatori, essendo considerati rilevati ai fini del buon "
-                         "funzionamento dell'impianto."}},
-        {kDettagliata,
-         heading + QStringList{"Denominazione componente", "Costruttore", "Modello",
-                               "Marchi di qualità", "Norme di riferimento",
-                               "L'impianto elettrico è compatibile con gli impianti "
-                               "preesistenti",
-                               "I componenti elettrici elencati nella presente tabella sono "
-                               "dichiarati idonei rispetto all'ambiente di installazione"}},
-        {kRelazioni, heading},
-        {kQuadri,
-         heading + QStringList{"Il costruttore", "specifiche", "Numero di identificazione",
-                               "Descrizione", "Tensione nominale", "Corrente nominale",
-                               "Natura della corrente", "Frequenza", "Circuito ingresso",
-                               "Grado di protezione", "Dispositivi elettronici",
-                               "Il quadro non contiene dispositivi elettronici sensibili ai "
-                               "normali disturbi elettromagnetici",
-                               "I dispositivi elettronici incorporati nel quadro sono conformi "
-                               "alle prescrizioni EMC delle relative norme di prodotto e sono "
-                               "stati montati secondo le istruzioni del costruttore",
-                               "Data", "Firma"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.section.toStdString());
-        const auto pages = pagesOfOnly(c.section);
+    // The reviewed text of each section's first page: every fixed text it
+    // prints, one a line, in the order of the template (a wrapped text joined
+    // again), in tests/print/golden/<section>.txt.
+    for (const QString &section : kSections) {
+        SCOPED_TRACE(section.toStdString());
+        const auto pages = pagesOfOnly(section);
         ASSERT_FALSE(pages.isEmpty());
-        for (const QString &text : c.texts) {
-            // The template writes some with the blank that follows a check box.
-            const QString source =
-                itemsFrom(*pages.first(), text).isEmpty() ? QLatin1Char(' ') + text : text;
-            EXPECT_EQ(textFrom(*pages.first(), source), text) << text.toStdString();
+        EXPECT_TRUE(vx9::testing::matchesGolden(QStringLiteral("print"), section,
+                                                fixedTexts(*pages.first())));
+        for (const DrawItem &item : pages.first()->items) {
+            if (item.kind == DrawItem::Text && !item.source.startsWith(u'@')) {
+                EXPECT_FALSE(item.cut) << item.text.toStdString();
+            }
         }
     }
-    // The page heading names each page.
-    EXPECT_EQ(textFrom(*pagesOfOnly(kSemplificata).first(), kTitoloMateriali),
-              kTitoloMateriali + QLatin1Char(' ') + kTitoloMateriali);
+    // The page heading names the kind of document.
     EXPECT_EQ(textFrom(*pagesOfOnly(kRelazioni).first(), "@TFrontespizio.TipoDocumento"),
               "Documentazione impianto elettrico");
 }
