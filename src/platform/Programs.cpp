@@ -277,6 +277,46 @@ int reap(pid_t pid)
     return status;
 }
 
+// Calls `ended` from the event loop once the child has ended, leaving it
+// to be reaped: its process descriptor turns readable then; kernels without
+// process descriptors get a look every pollMs.
+class ChildEndWatch : public QObject
+{
+public:
+    ChildEndWatch(pid_t pid, std::function<void()> ended, int pollMs, QObject *parent = nullptr)
+        : QObject(parent), ended_(std::move(ended))
+    {
+        pidfd_ = int(::syscall(SYS_pidfd_open, pid, 0));
+        if (pidfd_ >= 0) {
+            auto *notifier = new QSocketNotifier(pidfd_, QSocketNotifier::Read, this);
+            connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
+                notifier->setEnabled(false);
+                ended_();
+            });
+            return;
+        }
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll, pid] {
+            siginfo_t info{};
+            if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                info.si_pid == pid) {
+                poll->stop();
+                ended_();
+            }
+        });
+        poll->start(pollMs);
+    }
+    ~ChildEndWatch() override
+    {
+        if (pidfd_ >= 0)
+            ::close(pidfd_);
+    }
+
+private:
+    std::function<void()> ended_;
+    int pidfd_ = -1;
+};
+
 // Spins a wait loop (what the user does meanwhile is dropped) until the
 // child has ended, or until timeoutMs (when not negative) has passed: false
 // then, and the child, which leads a process group of its own, has been
@@ -298,23 +338,10 @@ bool waitInLoop(pid_t pid, int timeoutMs, int *status = nullptr)
     });
     if (timeoutMs >= 0)
         limit.start(timeoutMs);
-
-    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd >= 0) {
-        QSocketNotifier notifier(pidfd, QSocketNotifier::Read);
-        QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-        execWaitLoop(loop);
-        ::close(pidfd);
-    } else {
+    {
         constexpr int kPollMs = 50;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, pid] {
-            siginfo_t info{};
-            if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-                info.si_pid == pid)
-                loop.quit();
-        });
-        poll.start(kPollMs);
+        const ChildEndWatch watch(
+            pid, [&loop] { loop.quit(); }, kPollMs);
         execWaitLoop(loop);
     }
     if (timedOut)
@@ -348,37 +375,14 @@ public:
     ProgramWatch(pid_t pid, std::function<void()> ended)
         : QObject(QCoreApplication::instance()), pid_(pid), ended_(std::move(ended))
     {
-        const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-        if (pidfd >= 0) {
-            pidfd_ = pidfd;
-            notifier_ = new QSocketNotifier(pidfd, QSocketNotifier::Read, this);
-            connect(notifier_, &QSocketNotifier::activated, this, &ProgramWatch::end);
-        } else {
-            // Kernels without process descriptors: a look now and then.
-            auto *poll = new QTimer(this);
-            connect(poll, &QTimer::timeout, this, [this] {
-                siginfo_t info{};
-                if (::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-                    info.si_pid == pid_)
-                    end();
-            });
-            poll->start(250);
-        }
-    }
-    ~ProgramWatch() override
-    {
-        if (pidfd_ >= 0)
-            ::close(pidfd_);
+        constexpr int kPollMs = 250;
+        new ChildEndWatch(
+            pid, [this] { end(); }, kPollMs, this);
     }
 
 private:
     void end()
     {
-        if (done_)
-            return;
-        done_ = true;
-        if (notifier_)
-            notifier_->setEnabled(false);
         reap(pid_);
         if (ended_)
             ended_();
@@ -387,9 +391,6 @@ private:
 
     pid_t pid_;
     std::function<void()> ended_;
-    int pidfd_ = -1;
-    QSocketNotifier *notifier_ = nullptr;
-    bool done_ = false;
 };
 
 } // namespace
